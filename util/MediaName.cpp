@@ -1,0 +1,93 @@
+#include "MediaName.h"
+
+#include "EnvironmentConfig.h"
+#include "PathUtil.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+
+FaceKind faceKind(const std::string& name) {
+    const EnvironmentConfig& env = EnvironmentConfig::instance();
+    if (env.isDomeMasterName(name))
+        return FaceKind::DomeMaster;
+    if (env.isPanoramaName(name))
+        return FaceKind::Panorama;
+    if (env.isCubeFaceName(name))
+        return FaceKind::CubeFace;
+    return FaceKind::None;
+}
+
+std::string toFacePattern(const std::string& name) {
+    if (faceKind(name) != FaceKind::CubeFace)
+        return name;
+    const EnvironmentConfig& env = EnvironmentConfig::instance();
+    std::string out = toLower(name);
+    for (int i = 0; i < 6; ++i)
+        out = replaceAll(out, env.faceKeyword(i), "@face");
+    return out;
+}
+
+std::string formatSequenceName(const std::string& pattern, int number) {
+    const int size = std::snprintf(nullptr, 0, pattern.c_str(), number);
+    if (size < 0)
+        return pattern;
+    std::string out(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(out.data(), out.size(), pattern.c_str(), number);
+    out.resize(static_cast<std::size_t>(size));
+    return out;
+}
+
+MediaName parseMediaName(const std::string& name) {
+    const EnvironmentConfig& env = EnvironmentConfig::instance();
+    MediaName media;
+    media.kind = faceKind(name);
+    media.pattern = toLower(name);
+    bool sequence = false;
+
+    if (env.isSequenceName(name)) {
+        // The pattern may only hold our own conversion: escape any '%' already in the name.
+        const std::size_t prefixAt = media.pattern.find(env.sequencePrefix);
+        const std::size_t p = prefixAt + env.sequencePrefix.size();
+        std::size_t n = 0;
+        while (p + n < media.pattern.size() && std::isdigit(static_cast<unsigned char>(media.pattern[p + n])))
+            ++n;
+        if (n > 0 && name.size() == media.pattern.size()) {
+            std::string before = replaceAll(media.pattern.substr(0, p), "%", "%%");
+            std::string after = replaceAll(media.pattern.substr(p + n), "%", "%%");
+            media.pattern = before + "%0" + std::to_string(n) + "d" + after;
+            // Read the digits as decimal; a run too long for an int is not a sequence number.
+            long long k = 0;
+            for (std::size_t i = 0; i < n && k <= INT_MAX; ++i)
+                k = k * 10 + (name[p + i] - '0');
+            if (k <= INT_MAX) {
+                sequence = true;
+                const int read = static_cast<int>(k);
+                int first = read;
+                while (first - 1 >= 0 && fileExists(formatSequenceName(media.pattern, first - 1)))
+                    --first;
+                int last = read;
+                while (last < INT_MAX && fileExists(formatSequenceName(media.pattern, last + 1)))
+                    ++last;
+                if (!fileExists(formatSequenceName(media.pattern, read)))
+                    last = read - 1;  // the named file itself is missing: nothing from it upwards
+                media.first = first;
+                media.count = last + 1 - first;
+                if (media.count < 0)
+                    media.count = 0;
+            }
+        }
+        if (!sequence)
+            media.pattern = toLower(name);
+    }
+
+    // "%hostname%" was escaped with the rest of the name; give it back its plain form so the
+    // host substitution below finds it.
+    if (sequence)
+        media.pattern = replaceAll(media.pattern, "%%hostname%%", "%hostname%");
+    media.pattern = env.replaceHostNames(media.pattern);
+    media.pattern = toFacePattern(media.pattern);
+    media.pattern = env.replaceStereoKeywords(media.pattern);
+    media.firstFile = sequence ? formatSequenceName(media.pattern, media.first) : media.pattern;
+    return media;
+}
