@@ -1,0 +1,125 @@
+#include "EnvironmentConfig.h"
+#include "PathUtil.h"
+#include "SystemClock.h"
+#include "TempHome.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+const char* const FileNameKeys[] = {"CubeMapFront", "CubeMapBack", "CubeMapLeft", "CubeMapRight", "CubeMapTop",
+                                    "CubeMapBottom", "DomeMasterKeyword", "PanoramaKeyword", "SlicedKeyword",
+                                    "SequencePrefix", "StereoLeftKeyword", "StereoRightKeyword", "Stereo",
+                                    "ServerName", "ClientNames", "ClientIPs", "HostName", "ScriptExt", "SoundExt"};
+const char* const FilePathKeys[] = {"SrcResourceDir", "DstResourceDir", "CorrectionFolder", "LauncherFolder",
+                                    "ResourceFolder", "FontsFolder", "FavoritesFileName", "QRXFileName"};
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+} // namespace
+
+TEST(EnvironmentConfig, SingletonCreatesUserFileWithEveryKey) {
+    // The test environment started the process in a fresh HOME with no ./global.ini.
+    const EnvironmentConfig& env = EnvironmentConfig::instance();
+    EXPECT_EQ(env.configPath, userDataFolder() + "global.ini");
+    ASSERT_TRUE(fileExists(env.configPath));
+    QSettings file(QString::fromStdString(env.configPath), QSettings::IniFormat);
+    for (const char* key : FileNameKeys)
+        EXPECT_TRUE(file.contains(QString("FileName/") + key)) << key;
+    for (const char* key : FilePathKeys)
+        EXPECT_TRUE(file.contains(QString("FilePath/") + key)) << key;
+    EXPECT_EQ(file.value("FileName/CubeMapFront").toString(), "@front");
+    EXPECT_EQ(file.value("FileName/SoundExt").toStringList(), (QStringList{"wav", "mp3", "ogg"}));
+    EXPECT_EQ(file.value("FilePath/FavoritesFileName").toString().toStdString(), userDataFolder() + "favorites.xml");
+}
+
+TEST(EnvironmentConfig, DefaultsAndLowerCasing) {
+    TempHome home;
+    writeFile(home.work + "/global.ini",
+              "[FileName]\nCubeMapFront=@FRONT\nDomeMasterKeyword=@DM\nServerName=Control\nHostName=NODE7\n"
+              "ClientNames=IG1, ig2\n");
+    EXPECT_EQ(EnvironmentConfig::locateConfigFile(), "global.ini");
+    EnvironmentConfig env;
+    env.load(EnvironmentConfig::locateConfigFile());
+    EXPECT_EQ(env.faceKeyword(0), "@front");
+    EXPECT_EQ(env.faceKeyword(5), "@bottom");
+    EXPECT_EQ(env.faceKeyword(6), "");
+    EXPECT_EQ(env.faceKeyword(-1), "");
+    EXPECT_EQ(env.domeMasterKeyword, "@dm");
+    EXPECT_EQ(env.panoramaKeyword, "@pano");
+    EXPECT_EQ(env.serverName, "Control") << "server and client names are kept as read";
+    EXPECT_EQ(env.clientNames, (std::vector<std::string>{"IG1", "ig2"}));
+    EXPECT_EQ(env.hostName, "node7");
+    EXPECT_EQ(env.clientIPs, (std::vector<std::string>{"c:\\"}));
+    EXPECT_EQ(env.scriptExtensions, (std::vector<std::string>{"lua", "ltl"}));
+    EXPECT_EQ(env.srcResourceDir, "c:\\sharedSrc\\");
+    EXPECT_EQ(env.qrxFileName, "C:\\Program Files\\qrx\\QRX.exe");
+    // Written back: the file now holds the complete configuration, values in force.
+    QSettings file("global.ini", QSettings::IniFormat);
+    EXPECT_EQ(file.value("FileName/CubeMapFront").toString(), "@front");
+    EXPECT_EQ(file.value("FileName/HostName").toString(), "node7");
+    EXPECT_EQ(file.value("FilePath/FontsFolder").toString(), "./fonts/");
+}
+
+TEST(EnvironmentConfig, HostNameDefaultsToComputerNameAndSubstitutes) {
+    TempHome home;
+    writeFile(home.work + "/global.ini", "[FileName]\nClientNames=ig-a, ig-b\nServerName=ctl\n");
+    EnvironmentConfig env;
+    env.load("global.ini");
+    EXPECT_EQ(env.hostName, toLower(wexaUtil::computerName()));
+    EXPECT_EQ(env.replaceHostNames("%hostname%/show.mp4"), env.hostName + "/show.mp4");
+    EXPECT_EQ(env.replaceHostNames("IG-A/x_ctl.png", "n9"), "n9/x_n9.png") << "name is lower-cased first";
+}
+
+TEST(EnvironmentConfig, StereoFromEnvironmentAndSubstitution) {
+    TempHome home;
+    setenv("Stereo", "L", 1);
+    EnvironmentConfig env;
+    env.load("global.ini");
+    unsetenv("Stereo");
+    // The environment value only becomes "_l." when the left keyword starts with ".".
+    EXPECT_EQ(env.stereo, "l");
+    EXPECT_EQ(env.replaceStereoKeywords("show_R.mp4"), "showlmp4");
+    EXPECT_EQ(env.replaceStereoKeywords("show_r.mp4", "_l."), "show_l.mp4");
+
+    writeFile("dot.ini", "[FileName]\nStereoLeftKeyword=.l.\nStereoRightKeyword=.r.\n");
+    setenv("STEREO", "L", 1);
+    EnvironmentConfig dotted;
+    dotted.load("dot.ini");
+    unsetenv("STEREO");
+    EXPECT_EQ(dotted.stereo, "_l.");
+
+    EnvironmentConfig plain;
+    plain.load("plain.ini");
+    EXPECT_EQ(plain.stereo, "");
+    EXPECT_EQ(plain.replaceStereoKeywords("show_l.mp4"), "showmp4");
+}
+
+TEST(EnvironmentConfig, EmptyKeywordMatchesNothing) {
+    TempHome home;
+    writeFile("global.ini", "[FileName]\nDomeMasterKeyword=\nPanoramaKeyword=\nSequencePrefix=\nCubeMapTop=\n");
+    EnvironmentConfig env;
+    env.load("global.ini");
+    // An empty value in the file falls back to... nothing: the key is present, so it stays empty.
+    EXPECT_EQ(env.domeMasterKeyword, "");
+    EXPECT_FALSE(env.isDomeMasterName("anything.jpg"));
+    EXPECT_FALSE(env.isPanoramaName("anything.jpg"));
+    EXPECT_FALSE(env.isSequenceName("anything.jpg"));
+    EXPECT_FALSE(env.isCubeFaceName("anything.jpg"));
+    EXPECT_TRUE(env.isCubeFaceName("sky@FRONT.jpg"));
+    EXPECT_EQ(env.replaceStereoKeywords("a_l.b"), "ab");
+}
+
+TEST(EnvironmentConfig, UnreadableFileGivesDefaults) {
+    TempHome home;
+    const char garbage[] = "\x00\xff\xfe[[[=\n\n=";
+    writeFile("global.ini", std::string(garbage, sizeof garbage - 1));
+    EnvironmentConfig env;
+    env.load("global.ini");
+    EXPECT_EQ(env.domeMasterKeyword, "@dmst");
+    EXPECT_EQ(env.clientNames.size(), 2u);
+}

@@ -1,0 +1,93 @@
+#include "EnvironmentConfig.h"
+#include "MediaName.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+TEST(MediaName, Classification) {
+    struct Case {
+        const char* name;
+        FaceKind kind;
+    } cases[] = {
+        {"show@DMST.mp4", FaceKind::DomeMaster},
+        {"x@pano@front.jpg", FaceKind::Panorama},   // dome master and panorama win over faces
+        {"x@dmst@pano.jpg", FaceKind::DomeMaster},
+        {"sky@Bottom.png", FaceKind::CubeFace},
+        {"sky.jpg", FaceKind::None},
+        {"", FaceKind::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(faceKind(c.name), c.kind) << c.name;
+}
+
+TEST(MediaName, FacePattern) {
+    EXPECT_EQ(toFacePattern("Sky@FRONT.jpg"), "sky@face.jpg");
+    EXPECT_EQ(toFacePattern("a@left_b@left.png"), "a@face_b@face.png");
+    EXPECT_EQ(toFacePattern("Sky.JPG"), "Sky.JPG") << "not a face name: unchanged, case kept";
+}
+
+TEST(MediaName, SequenceMeasuredOnDisk) {
+    TempHome home;
+    for (int i = 3; i <= 12; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "pic#%04d.png", i);
+        home.touch(name);
+    }
+    home.touch("clip#5.png");
+
+    MediaName pic = parseMediaName("pic#0010.png");
+    EXPECT_EQ(pic.pattern, "pic#%04d.png");
+    EXPECT_EQ(pic.first, 3);
+    EXPECT_EQ(pic.count, 10);
+    EXPECT_EQ(pic.firstFile, "pic#0003.png");
+    EXPECT_EQ(pic.kind, FaceKind::None);
+
+    MediaName clip = parseMediaName("clip#5.png");
+    EXPECT_EQ(clip.pattern, "clip#%01d.png");
+    EXPECT_EQ(clip.first, 5);
+    EXPECT_EQ(clip.count, 1);
+    EXPECT_EQ(clip.firstFile, "clip#5.png");
+
+    // "0008" is read as decimal eight, not octal.
+    MediaName octal = parseMediaName("pic#0008.png");
+    EXPECT_EQ(octal.first, 3);
+    EXPECT_EQ(octal.count, 10);
+}
+
+TEST(MediaName, SequenceEdgeCases) {
+    TempHome home;
+    home.touch("a%b#01.png");
+    home.touch("a%b#02.png");
+    MediaName percent = parseMediaName("a%b#02.png");
+    EXPECT_EQ(percent.first, 1) << "a '%' in the name is not a conversion";
+    EXPECT_EQ(percent.count, 2);
+    EXPECT_EQ(percent.firstFile, "a%b#01.png");
+
+    MediaName noDigits = parseMediaName("show#.png");
+    EXPECT_EQ(noDigits.count, 0);
+    EXPECT_EQ(noDigits.firstFile, "show#.png");
+
+    MediaName missing = parseMediaName("none#0004.png");
+    EXPECT_EQ(missing.count, 0);
+    EXPECT_EQ(missing.first, 4);
+
+    MediaName huge = parseMediaName("big#99999999999999999999.png");
+    EXPECT_EQ(huge.count, 0) << "a number beyond int is not a sequence";
+}
+
+TEST(MediaName, NormalisesHostFaceAndStereo) {
+    TempHome home;
+    const std::string host = EnvironmentConfig::instance().hostName;
+    MediaName m = parseMediaName("%HOSTNAME%/Show_L.mp4");
+    EXPECT_EQ(m.pattern, host + "/showmp4");
+    EXPECT_EQ(m.firstFile, m.pattern);
+
+    home.touch("sky@front#1.png");
+    home.touch("sky@front#2.png");
+    MediaName cube = parseMediaName("Sky@Front#2.png");
+    EXPECT_EQ(cube.kind, FaceKind::CubeFace);
+    EXPECT_EQ(cube.pattern, "sky@face#%01d.png");
+    EXPECT_EQ(cube.first, 1);
+    EXPECT_EQ(cube.count, 2);
+    EXPECT_EQ(cube.firstFile, "sky@face#1.png");
+}
