@@ -1,0 +1,81 @@
+#pragma once
+// ImageCubeGL: the cube-map texture source. Six face images (or six numbered sequences of
+// them) named by one name holding "@face", loaded into one GL_TEXTURE_CUBE_MAP. Face i is
+// the name with "@face" replaced by the configured face keyword i (front, back, left, right,
+// top, bottom -> +Z, -Z, -X, +X, +Y, -Y). Face rows are uploaded top row of the picture first.
+#include "MediaName.h"
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+
+namespace wexaAnimation {
+class Player;
+}
+
+namespace wexaMedia {
+
+// isStillImageFile's suffixes, or "fit" / "fits"; false for a name without ".".
+bool isCubeImageFile(const std::string& name);
+
+class ImageCubeGL {
+public:
+    ImageCubeGL();
+    // Releases the cube texture and the sequence player.
+    virtual ~ImageCubeGL();
+    ImageCubeGL(const ImageCubeGL&) = delete;
+    ImageCubeGL& operator=(const ImageCubeGL&) = delete;
+
+    // Opens a cube name (holding "@face"; a sequence name makes a sequence player). True when
+    // at least one face loaded; missing faces get empty storage of the loaded faces' size.
+    bool open(const std::string& fileName);
+    // Deletes the cube texture and the sequence player; loaded = false.
+    void release();
+    // Enables GL_TEXTURE_CUBE_MAP and binds the cube; when the sequence player moved to
+    // another frame, loads that frame's faces.
+    void bind();
+    // Disables GL_TEXTURE_CUBE_MAP.
+    void unbind();
+
+    int faceWidth() const { return faceWidth_; }
+    int faceHeight() const { return faceHeight_; }
+    int faceInternalFormat() const { return faceInternalFormat_; }
+    GLuint texture() const { return texture_; }
+    bool isLoaded() const { return loaded_; }
+    // The face pattern ("...@face...") last loaded.
+    const std::string& fileName() const { return fileName_; }
+    // The sequence player or null. Owned by this source; whoever holds the renderer's current
+    // player advances it (this source has no update()).
+    wexaAnimation::Player* player() const { return player_.get(); }
+
+    FaceKind kind() const { return kind_; }
+    const std::string& pattern() const { return pattern_; }
+    int first() const { return first_; }
+    int count() const { return count_; }
+    const std::string& firstFile() const { return firstFile_; }
+
+    // GL face target of face index 0..5 (front, back, left, right, top, bottom).
+    static GLenum faceTarget(int index);
+
+private:
+    // Loads the six faces of name into the bound cube texture; true when any face loaded.
+    bool loadFaces(const std::string& name);
+    void deleteTexture();
+
+    std::string fileName_;
+    GLuint texture_ = 0;
+    int faceWidth_ = 512;
+    int faceHeight_ = 512;
+    int faceInternalFormat_ = GL_RGB;
+    bool loaded_ = false;
+    FaceKind kind_ = FaceKind::None;
+    std::string pattern_;
+    int first_ = 0;
+    int count_ = 0;
+    std::string firstFile_;
+    std::unique_ptr<wexaAnimation::Player> player_;
+    int shownFrame_ = -1;
+};
+
+}  // namespace wexaMedia

@@ -1,0 +1,90 @@
+#pragma once
+// ImageGL: the still-image texture source. Holds one flat picture (a dome master or a
+// panorama) read from a file, or plays a numbered image sequence ("pic#0001.jpg", ...) paced
+// by a sequence player on the global clock. Sequence frames are decoded ahead on worker
+// threads; the picture itself changes only inside bind(), on the GL thread.
+// Row order and texture coordinates: see TextureGL.h (top row of the picture at t = 0).
+#include "TextureGL.h"
+
+#include "MediaName.h"
+
+#include <memory>
+#include <string>
+
+namespace wexaAnimation {
+class Player;
+}
+
+namespace wexaMedia {
+
+class ImageSequenceLoader;
+
+// The name's suffix (text after the last dot, lower-cased) is one of bmp, jpg, jpeg, png,
+// gif, pic, pnm, psd, tga, tif, tiff.
+bool isStillImageFile(const std::string& name);
+
+class ImageGL : public TextureGL {
+public:
+    ImageGL();
+    // Also deletes the sequence player and stops the sequence's decoding.
+    ~ImageGL() override;
+
+    // Deletes the texture, the sequence player and the decoded frames; the source is empty.
+    void release() override;
+    // Advances the sequence player with the global clock (nothing for a single image).
+    void update() override;
+    // Binds the texture (TextureGL::bind); then, when the sequence player moved to another
+    // frame, shows that frame. A frame that cannot be read keeps the previous picture.
+    void bind() override;
+
+    // Opens a still image or the sequence its name belongs to (see parseMediaName) and
+    // loads the first file. False when the name is no still image or the file can't be read.
+    bool open(const std::string& fileName) override;
+    // Reads fileName (cropped, scaled to GL_MAX_TEXTURE_SIZE, RGB or RGBA bytes) into the
+    // texture. On failure returns false and leaves texture, fileName and loaded as they were.
+    bool load(const std::string& fileName);
+
+    // Crop rectangle in fractions of the loaded image (default 0, 0, 1, 1); applies at the
+    // next load (call load(fileName()) to re-crop the current picture).
+    void setCrop(float x, float y, float width, float height);
+    float cropX() const { return cropX_; }
+    float cropY() const { return cropY_; }
+    float cropWidth() const { return cropWidth_; }
+    float cropHeight() const { return cropHeight_; }
+
+    // The file whose pixels the texture holds.
+    const std::string& fileName() const { return fileName_; }
+    // The sequence player (play controls), or null for a single image. Owned by this source.
+    wexaAnimation::Player* player() const { return player_.get(); }
+
+    // The parsed name of the opened file.
+    FaceKind kind() const { return kind_; }
+    const std::string& pattern() const { return pattern_; }
+    int first() const { return first_; }
+    int count() const { return count_; }
+    const std::string& firstFile() const { return firstFile_; }
+
+private:
+    void stopSequence();
+    // Shows sequence frame `frame` (0-based) if it can be read; waits for it when `wait`.
+    // Returns true when the request is settled (shown or unreadable), false when still pending.
+    bool showSequenceFrame(int frame, bool wait);
+
+    std::string fileName_;
+    FaceKind kind_ = FaceKind::None;
+    std::string pattern_;
+    int first_ = 0;
+    int count_ = 0;
+    std::string firstFile_;
+    std::unique_ptr<wexaAnimation::Player> player_;
+    float cropX_ = 0.0f;
+    float cropY_ = 0.0f;
+    float cropWidth_ = 1.0f;
+    float cropHeight_ = 1.0f;
+
+    std::unique_ptr<ImageSequenceLoader> loader_;
+    int shownFrame_ = -1;    // sequence frame now in the texture (-1: none yet)
+    int wantedFrame_ = -1;   // sequence frame the player asked for last
+};
+
+}  // namespace wexaMedia

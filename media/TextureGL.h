@@ -1,0 +1,105 @@
+#pragma once
+// TextureGL: one OpenGL texture that holds a flat picture, and the base of the flat texture
+// sources (still images, image sequences, movies). The texture is a power-of-two padded
+// GL_TEXTURE_2D or an exact-size GL_TEXTURE_RECTANGLE_ARB; bind() loads a texture-matrix
+// scale where needed, so callers always draw with texture coordinates 0 to 1.
+//
+// Row order (every source, every file format): pixel rows are passed top row of the picture
+// first, and row 0 of the upload is texture coordinate t = 0. So t = 0 is the TOP edge of the
+// picture and t = 1 its bottom edge; s = 0 is the left edge. A mesh that wants the picture
+// upright on screen maps the picture's top to t = 0.
+// The one exception is copyFromFramebuffer(): as in GL, the framebuffer's BOTTOM row lands at
+// t = 0 there (texture coordinates then match window coordinates).
+//
+// All operations run on the thread that owns the current GL context (fixed-function,
+// compatibility profile).
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace wexaMedia {
+
+class TextureGL {
+public:
+    TextureGL() = default;
+    // Deletes the GL texture if it is live.
+    virtual ~TextureGL();
+    TextureGL(const TextureGL&) = delete;
+    TextureGL& operator=(const TextureGL&) = delete;
+
+    // Deletes the GL texture; the source is empty afterwards (loaded = false).
+    virtual void release();
+    // Per drawn frame, before bind(): advances the source in time. The base does nothing.
+    virtual void update();
+    // Enables the target, pushes the texture-matrix scale when needed and binds the texture.
+    // Does nothing without a texture.
+    virtual void bind();
+    // Undoes bind(): pops the texture matrix when it was scaled and disables the target.
+    virtual void unbind();
+    // Opens a file into this source. The base opens nothing and returns false.
+    virtual bool open(const std::string& fileName);
+
+    // Makes the texture hold an image of width x height. pixels: tightly packed rows of
+    // unsigned bytes, top row first, 4 bytes a pixel when format is GL_RGBA, else 3; may be
+    // null (allocates without content). With the same size and formats as now and non-null
+    // pixels it only uploads. An image larger than the texture target allows (4096 on the
+    // padded GL_TEXTURE_2D path, GL_MAX_RECTANGLE_TEXTURE_SIZE for rectangles) is scaled down
+    // to fit first, keeping its aspect; width()/height() then report the scaled size.
+    void create(unsigned width, unsigned height, GLenum internalFormat, GLenum format,
+                const unsigned char* pixels);
+    // Replaces the whole image (current size and format). Does nothing without a texture.
+    void upload(const unsigned char* pixels);
+    // Copies the lower-left width x height pixels of the current read buffer to (0, 0) of the
+    // texture; does nothing unless a texture exists that is at least that large.
+    void copyFromFramebuffer(unsigned width, unsigned height);
+
+    // When false, create() always uses GL_TEXTURE_2D (padded), as on a GL without
+    // GL_ARB_texture_rectangle. Default true. Takes effect at the next texture creation.
+    void setRectangleTexturesAllowed(bool allowed) { rectangleAllowed_ = allowed; }
+
+    GLuint texture() const { return texture_; }
+    unsigned textureWidth() const { return textureWidth_; }
+    unsigned textureHeight() const { return textureHeight_; }
+    GLenum internalFormat() const { return internalFormat_; }
+    GLenum format() const { return format_; }
+    GLenum target() const { return target_; }
+    bool scaleTexCoords() const { return scaleTexCoords_; }
+    // Size of the image held (texture coordinates 0..1 reach exactly these pixels).
+    unsigned width() const { return width_; }
+    unsigned height() const { return height_; }
+    // True when the picture carries alpha (uploaded as GL_RGBA).
+    bool hasAlpha() const { return format_ == GL_RGBA; }
+    // A file has been loaded or opened successfully.
+    bool isLoaded() const { return loaded_; }
+
+    // Sizes that count as powers of two for the GL_TEXTURE_2D path: 16 .. 4096.
+    static bool isPowerOfTwoSize(unsigned n);
+    // Smallest of 64, 128, ..., 4096 not below n (n at most 4096).
+    static unsigned paddedSize(unsigned n);
+    // Largest size of at most maxSize in each dimension with the aspect of width x height:
+    // unchanged when both fit; else the longer side becomes maxSize and the other
+    // trunc(other / longer * maxSize) (at least 1).
+    static std::pair<unsigned, unsigned> fitToMaxSize(unsigned width, unsigned height, unsigned maxSize);
+
+protected:
+    // Deletes the GL texture if it is live, without touching the other fields.
+    void deleteTexture();
+
+    GLuint texture_ = 0;
+    unsigned textureWidth_ = 0;
+    unsigned textureHeight_ = 0;
+    GLenum internalFormat_ = GL_RGB;
+    GLenum format_ = GL_RGB;
+    GLenum target_ = GL_TEXTURE_2D;
+    bool scaleTexCoords_ = false;
+    unsigned width_ = 0;
+    unsigned height_ = 0;
+    bool loaded_ = false;
+
+private:
+    bool rectangleAllowed_ = true;
+};
+
+}  // namespace wexaMedia
