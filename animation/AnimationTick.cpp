@@ -1,0 +1,34 @@
+#include "AnimationTick.h"
+
+#include "GlobalTime.h"
+
+namespace wexaAnimation {
+
+TransitionRegistry<FloatTransition>& floatTransitions() {
+    static TransitionRegistry<FloatTransition> registry;
+    return registry;
+}
+
+TransitionRegistry<VectorTransition>& vectorTransitions() {
+    static TransitionRegistry<VectorTransition> registry;
+    return registry;
+}
+
+TransitionRegistry<OnOffFade>& fades() {
+    static TransitionRegistry<OnOffFade> registry;
+    return registry;
+}
+
+bool animationTick() {
+    bool moved = false;
+    GlobalTime* clock = GlobalTime::instance();
+    clock->update();
+    const double dt = clock->getDt();
+    moved = fades().step(dt) || moved;
+    moved = floatTransitions().step(dt) || moved;
+    moved = vectorTransitions().step(dt) || moved;
+    // The timeline's update follows here once per tick.
+    return moved;
+}
+
+} // namespace wexaAnimation

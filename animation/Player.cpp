@@ -1,0 +1,154 @@
+#include "Player.h"
+
+#include "GlobalTime.h"
+
+#include <cmath>
+
+namespace wexaAnimation {
+
+namespace {
+double globalNow() { return GlobalTime::instance()->getTime(); }
+
+// Truncates toward zero into the int range (positions far outside it are clamped first).
+int toFrame(double value) {
+    constexpr double lo = std::numeric_limits<int>::min() / 2;
+    constexpr double hi = std::numeric_limits<int>::max() / 2;
+    if (!(value == value))
+        return 0;
+    if (value < lo)
+        value = lo;
+    if (value > hi)
+        value = hi;
+    return static_cast<int>(value);
+}
+} // namespace
+
+Player::~Player() = default;
+
+void Player::setFrameMode(bool frameMode) { frameMode_ = frameMode; }
+bool Player::getFrameMode() const { return frameMode_; }
+
+bool Player::update() {
+    if (!playing_)
+        return false;
+    const int before = getFrame();
+    setTime(globalNow() - startStamp_);
+    previousFrame_ = wrapped_ ? 0 : before;
+    return wrapped_;
+}
+
+void Player::rewind() { setTime(0.0); }
+
+void Player::play() {
+    playing_ = true;
+    startStamp_ = globalNow() - getTime();
+}
+
+void Player::pause() { playing_ = false; }
+
+void Player::nextFrame() {
+    const int before = getFrame();
+    setFrame(before + 1);
+    previousFrame_ = wrapped_ ? 0 : before;
+}
+
+void Player::gotoEnd() {
+    if (frameMode_)
+        setFrame(getFrameLength());
+    else
+        setTime(getDuration());
+}
+
+bool Player::isPlaying() const { return playing_; }
+
+void Player::setFrame(int frame) {
+    if (frameRate_ != 0.0)
+        setTime(frame / frameRate_);
+}
+
+int Player::getFrame() const { return frameMode_ ? frame_ : toFrame(time_ * frameRate_); }
+
+void Player::setFrameLength(int frameLength) {
+    frameLength_ = frameLength;
+    duration_ = frameRate_ != 0.0 ? frameLength / frameRate_ : 0.0;
+}
+
+int Player::getFrameLength() const { return frameLength_; }
+int Player::getPreviousFrame() const { return previousFrame_; }
+
+void Player::setTime(double t) {
+    wrapped_ = false;
+    if (!std::isfinite(t))
+        return;
+    if (frameMode_) {
+        // The 0.3 bias keeps a time computed as frame / rate from landing one frame short.
+        double f = std::trunc(t * frameRate_ + 0.3);
+        if (loop_) {
+            if (frameLength_ > 0 && (f < 0.0 || f > frameLength_)) {
+                const double cycle = frameLength_ + 1.0;
+                f = std::fmod(f, cycle);
+                if (f < 0.0)
+                    f += cycle;
+                wrapped_ = true;
+            }
+        } else if (f < 0.0) {
+            f = 0.0;
+            playing_ = false;
+        } else if (f > frameLength_) {
+            f = frameLength_;
+            playing_ = false;
+        }
+        const int frame = toFrame(f);
+        if (frame != frame_) {
+            frame_ = previousFrame_ = frame;
+            if (frameRate_ > 0.0) {
+                const double cycleTime = (frameLength_ + 1.0) / frameRate_;
+                t -= std::trunc(t / cycleTime) * cycleTime;
+            }
+            startStamp_ = globalNow() - t;
+            changed_ = true;
+        }
+    } else {
+        if (loop_) {
+            if (duration_ > 0.0 && (t < 0.0 || t > duration_)) {
+                t = std::fmod(t, duration_);
+                if (t < 0.0)
+                    t += duration_;
+            }
+        } else if (t < 0.0) {
+            t = 0.0;
+            playing_ = false;
+        } else if (t > duration_) {
+            t = duration_;
+            playing_ = false;
+        }
+    }
+    if (t != time_) {
+        time_ = t;
+        startStamp_ = globalNow() - t;
+        changed_ = true;
+    }
+}
+
+double Player::getTime() const {
+    if (frameMode_ && frameRate_ != 0.0)
+        return frame_ / frameRate_;
+    return time_;
+}
+
+bool Player::isBusy() const { return false; }
+
+void Player::setDuration(double seconds) {
+    duration_ = seconds;
+    frameLength_ = toFrame(seconds * frameRate_);
+}
+
+double Player::getDuration() const { return duration_; }
+void Player::setFrameRate(double frameRate) { frameRate_ = frameRate; }
+double Player::getFrameRate() const { return frameRate_; }
+void Player::setLoop(bool loop) { loop_ = loop; }
+bool Player::getLoop() const { return loop_; }
+void Player::setChanged(bool changed) { changed_ = changed; }
+bool Player::getChanged() const { return changed_; }
+
+} // namespace wexaAnimation
