@@ -1,0 +1,188 @@
+#pragma once
+// The model and renderer of the dome view: camera, render mode, overlays, the sky with the
+// current source, export options, five viewpoints and the fade between sources. Advances
+// playback on every tick of the view widget and draws one frame on request. GUI thread
+// only; draw, startTransition, the loaders and destruction need the view's GL context
+// current.
+//
+// Text over the picture: the renderer draws no text itself. draw() collects the direction
+// labels ("Front", "Back", "Left", "Right"; Camera mode with show info on) projected to
+// window positions, and informationText() gives the information lines. After draw() the
+// view widget paints both with QPainter: screenLabels() at their positions (device pixels,
+// origin top left), and, when showInfo() is on, informationText() split at "\n".
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CubeFace.h"
+#include "DomeOverlay.h"
+#include "FadeTransition.h"
+#include "ImageOption.h"
+#include "MovieOption.h"
+#include "RenderMode.h"
+#include "ScreenLabel.h"
+#include "Varnel.h"
+#include "Viewpoint.h"
+
+class DomeRenderer {
+public:
+    static constexpr int ViewpointCount = 5;
+
+    DomeRenderer();
+    virtual ~DomeRenderer();
+    DomeRenderer(const DomeRenderer&) = delete;
+    DomeRenderer& operator=(const DomeRenderer&) = delete;
+
+    // --- Loading (GL context current) ------------------------------------------------
+    // Empty the sky, then load the path in that layout. False when the file cannot be
+    // read; the sky then shows nothing (kind None).
+    bool loadCubeMap(const std::string& path);
+    bool loadDomeMaster(const std::string& path);
+    bool loadPanorama(const std::string& path);
+    // The current source's file name; empty when nothing is loaded.
+    std::string fileName() const;
+    wexaMedia::SourceKind sourceKind() const;
+
+    // --- Render mode --------------------------------------------------------------------
+    void setRenderMode(RenderMode mode) { renderMode_ = mode; }
+    RenderMode renderMode() const { return renderMode_; }
+    void setCubeFace(CubeFace face) { cubeFace_ = face; }
+    CubeFace cubeFace() const { return cubeFace_; }
+
+    // --- Camera -------------------------------------------------------------------------
+    void setCameraPosition(float x, float y, float z);
+    void getCameraPosition(float& x, float& y, float& z) const;
+    // Pitch, yaw and vertical field of view, degrees.
+    void setCameraAngles(float angleX, float angleY, float zoom);
+    void getCameraAngles(float& angleX, float& angleY, float& zoom) const;
+    void setClipPlanes(float nearClip, float farClip);
+    void getClipPlanes(float& nearClip, float& farClip) const;
+    void setMoveSpeed(float speed) { moveSpeed_ = speed; }
+    float moveSpeed() const { return moveSpeed_; }
+
+    // Slots 0..4; other indices are ignored. Recalling a slot stored at (0, 0, 0) puts the
+    // camera at (0, 0, 0.000001).
+    void recallViewpoint(int index);
+    void storeViewpoint(int index);
+    // Direct access for the settings file; index outside 0..4 gives slot 0 / is ignored.
+    const Viewpoint& viewpoint(int index) const;
+    void setViewpoint(int index, const Viewpoint& viewpoint);
+
+    // --- Playback (the current source's play head; nothing without one) ------------------
+    void play();
+    void pause();
+    void goToStart();
+    void seek(double seconds);
+    double currentTime() const;
+    double duration() const;
+    void step();
+    void setLoop(bool loop);
+    bool isBusy() const;
+    // True while the fade runs or the current source plays: the view must keep redrawing.
+    bool isPlaying() const;
+
+    // --- Frame --------------------------------------------------------------------------
+    // One tick: the player's update and the fade's progress.
+    void update();
+    // Stores the GL surface size (device pixels).
+    void resize(int width, int height);
+    int viewportWidth() const { return viewportWidth_; }
+    int viewportHeight() const { return viewportHeight_; }
+    // Draws one frame; a negative width or height means the size of the last resize.
+    void draw(int width = -1, int height = -1);
+    // The direction labels collected by the last draw (empty unless Camera mode with show
+    // info on); only labels in front of the camera are listed.
+    const std::vector<ScreenLabel>& screenLabels() const { return screenLabels_; }
+    // The information lines, each ending in "\n".
+    std::string informationText() const;
+
+    // --- Fade transition ----------------------------------------------------------------
+    // When enabled: snapshot the last frame drawn and start the fade (call before a load).
+    void startTransition();
+    void setTransitionEnabled(bool on) { transitionEnabled_ = on; }
+    bool transitionEnabled() const { return transitionEnabled_; }
+    // Seconds; 0 ends the fade right after its three held frames.
+    void setTransitionDuration(double seconds) { transitionDuration_ = seconds; }
+    double transitionDuration() const { return transitionDuration_; }
+    const FadeTransition& transition() const { return transition_; }
+
+    // --- Sky ----------------------------------------------------------------------------
+    void setViewOffsetAzimuth(float degrees) { sky_.setViewOffsetAzimuth(degrees); }
+    float viewOffsetAzimuth() const { return sky_.viewOffsetAzimuth(); }
+    void setViewOffsetElevation(float degrees) { sky_.setViewOffsetElevation(degrees); }
+    float viewOffsetElevation() const { return sky_.viewOffsetElevation(); }
+    // Normalised crop of dome-master images (0, 0, 1, 1 = none); a changed crop reloads the
+    // shown dome-master image at the next draw.
+    void setDomeMasterCrop(float x, float y, float width, float height);
+    void getDomeMasterCrop(float& x, float& y, float& width, float& height) const;
+    wexaMedia::Varnel& sky() { return sky_; }
+    const wexaMedia::Varnel& sky() const { return sky_; }
+
+    // --- Appearance and plain settings ---------------------------------------------------
+    DomeOverlay& overlay() { return overlay_; }
+    const DomeOverlay& overlay() const { return overlay_; }
+    // Sets r, g, b and copies the whole RGBA background colour to the overlay.
+    void setBackgroundColor(float r, float g, float b);
+    void getBackgroundColor(float& r, float& g, float& b) const;
+    // Stored only; the overlay's copy follows at the next colour change.
+    void setBackgroundAlpha(float a) { backgroundColor_[3] = a; }
+    float backgroundAlpha() const { return backgroundColor_[3]; }
+
+    void setShowInfo(bool on) { showInfo_ = on; }
+    bool showInfo() const { return showInfo_; }
+    // Also handed to the sky for its movie sources.
+    void setDecoderType(const std::string& type);
+    const std::string& decoderType() const { return decoderType_; }
+    void setDataDirectory(const std::string& dir) { dataDirectory_ = dir; }
+    const std::string& dataDirectory() const { return dataDirectory_; }
+    void setSlideDuration(int seconds) { slideDuration_ = seconds; }
+    int slideDuration() const { return slideDuration_; }
+
+    ImageOption& imageOption() { return imageOption_; }
+    const ImageOption& imageOption() const { return imageOption_; }
+    MovieOption& movieOption() { return movieOption_; }
+    const MovieOption& movieOption() const { return movieOption_; }
+
+    // The key of this host's projector correction files.
+    void setHostName(const std::string& name);
+    const std::string& hostName() const { return hostName_; }
+
+private:
+    void drawSkyPass();
+    void drawCameraMode(int width, int height);
+    void drawCubeFaceMode(int width, int height);
+    void drawDomeMasterMode();
+    void collectDirectionLabels(int height);
+
+    ImageOption imageOption_;
+    MovieOption movieOption_;
+    int viewportWidth_ = 640;
+    int viewportHeight_ = 480;
+    float cameraX_ = 0.0f;
+    float cameraY_ = 0.0f;
+    float cameraZ_ = 0.000001f;
+    float angleX_ = 0.0f;
+    float angleY_ = 0.0f;
+    float zoom_ = 60.0f;
+    float nearClip_ = 0.01f;
+    float farClip_ = 10000.0f;
+    float moveSpeed_ = 0.1f;
+    std::string hostName_;
+    DomeOverlay overlay_;
+    RenderMode renderMode_ = RenderMode::Camera;
+    CubeFace cubeFace_ = CubeFace::Front;
+    wexaMedia::Varnel sky_;
+    wexaAnimation::Player* currentPlayer_ = nullptr;
+    std::array<float, 4> backgroundColor_{0.0f, 0.0f, 0.0f, 0.0f};
+    bool showInfo_ = true;
+    std::string decoderType_ = "FFMpeg";
+    std::string dataDirectory_;
+    std::uint32_t lastTickTime_ = 0;
+    double transitionDuration_ = 3.0;
+    bool transitionEnabled_ = false;
+    int slideDuration_ = 30;
+    Viewpoint viewpoints_[ViewpointCount];
+    FadeTransition transition_;
+    std::vector<ScreenLabel> screenLabels_;
+};
