@@ -6,6 +6,7 @@
 // Row order and texture coordinates: see TextureGL.h (top row of the picture at t = 0).
 #include "TextureGL.h"
 
+#include "ImageFile.h"
 #include "MediaName.h"
 
 #include <memory>
@@ -66,6 +67,8 @@ public:
 
 private:
     void stopSequence();
+    // (Re)starts the decoding of the sequence's frames with the current crop.
+    void startLoader();
     // Shows sequence frame `frame` (0-based) if it can be read; waits for it when `wait`.
     // Returns true when the request is settled (shown or unreadable), false when still pending.
     bool showSequenceFrame(int frame, bool wait);
@@ -85,6 +88,8 @@ private:
     std::unique_ptr<ImageSequenceLoader> loader_;
     int shownFrame_ = -1;    // sequence frame now in the texture (-1: none yet)
     int wantedFrame_ = -1;   // sequence frame the player asked for last
+    int requestedFrame_ = -1;  // head of the loader's decode window
+    DecodedImage frameImage_;  // the frame being uploaded
 };
 
 }  // namespace wexaMedia

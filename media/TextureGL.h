@@ -86,6 +86,8 @@ public:
 protected:
     // Deletes the GL texture if it is live, without touching the other fields.
     void deleteTexture();
+    // Refreshes the padded texture's guard column and row from the picture's edge pixels.
+    void writeGuardBorder(const unsigned char* pixels);
 
     GLuint texture_ = 0;
     unsigned textureWidth_ = 0;

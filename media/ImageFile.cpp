@@ -1,0 +1,219 @@
+#include "ImageFile.h"
+
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
+#include <OpenImageIO/imageio.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace wexaMedia {
+namespace {
+
+// Refuse pictures whose 8-bit RGBA form would not fit in memory sensibly (a broken header can
+// claim any size).
+constexpr unsigned long long MaxPixels = 1ull << 28;  // 16384 x 16384
+
+bool sizeAcceptable(long long width, long long height) {
+    return width > 0 && height > 0 && static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) <= MaxPixels;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+struct TurboJpegHandle {
+    tjhandle handle = tjInitDecompress();
+    ~TurboJpegHandle() {
+        if (handle)
+            tjDestroy(handle);
+    }
+};
+
+// Reads the whole file when it starts with a JPEG marker; false otherwise (also when the file
+// can't be read; the general reader then reports it).
+bool readJpegBytes(const std::string& path, std::vector<unsigned char>& bytes) {
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return false;
+    unsigned char magic[3] = {0, 0, 0};
+    if (std::fread(magic, 1, 3, file.get()) != 3 || magic[0] != 0xFF || magic[1] != 0xD8 || magic[2] != 0xFF)
+        return false;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+        return false;
+    const long size = std::ftell(file.get());
+    if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+}
+
+enum class JpegResult { Done, Failed, NotHandled };
+
+// Decodes a JPEG held in memory straight into out (RGB). CMYK/YCCK pictures are left to the
+// general reader.
+JpegResult decodeJpeg(const std::vector<unsigned char>& bytes, DecodedImage& out) {
+    TurboJpegHandle tj;
+    if (!tj.handle)
+        return JpegResult::NotHandled;
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(tj.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
+                            &subsampling, &colorspace) != 0)
+        return JpegResult::Failed;
+    if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK)
+        return JpegResult::NotHandled;
+    if (!sizeAcceptable(width, height))
+        return JpegResult::Failed;
+    out.width = static_cast<unsigned>(width);
+    out.height = static_cast<unsigned>(height);
+    out.channels = 3;
+    out.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+    // Any error, a warning about a truncated or corrupt stream included, refuses the picture.
+    if (tjDecompress2(tj.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), out.pixels.data(), width,
+                      width * 3, height, TJPF_RGB, TJFLAG_STOPONWARNING) != 0)
+        return JpegResult::Failed;
+    return JpegResult::Done;
+}
+
+// Reads any other format through OpenImageIO into out (3 or 4 channels of 8 bits).
+bool readWithImageIO(const std::string& path, DecodedImage& out) {
+    auto input = OIIO::ImageInput::open(path);
+    if (!input) {
+        OIIO::geterror();  // drop the message kept for this thread
+        return false;
+    }
+    const OIIO::ImageSpec spec = input->spec();
+    if (!sizeAcceptable(spec.width, spec.height) || spec.nchannels < 1 || spec.depth > 1)
+        return false;
+    const int fileChannels = std::min(spec.nchannels, 4);
+    const bool alpha = spec.alpha_channel >= 0 || fileChannels == 2 || fileChannels == 4;
+    const unsigned outChannels = alpha ? 4 : 3;
+    out.width = static_cast<unsigned>(spec.width);
+    out.height = static_cast<unsigned>(spec.height);
+    out.channels = outChannels;
+
+    const bool linearFloat = spec.format.basetype == OIIO::TypeDesc::FLOAT || spec.format.basetype == OIIO::TypeDesc::HALF;
+    if (static_cast<unsigned>(fileChannels) == outChannels && !linearFloat) {
+        // The common case: read the file's channels as 8 bits straight into the output.
+        out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * outChannels);
+        const bool ok = input->read_image(0, 0, 0, fileChannels, OIIO::TypeUInt8, out.pixels.data());
+        if (!ok)
+            input->geterror();
+        return ok;
+    }
+
+    // Grey, grey + alpha, more than four channels or high-dynamic-range data: read the file's
+    // first channels as floats and let ImageBufAlgo shape them.
+    OIIO::ImageSpec readSpec(spec.width, spec.height, fileChannels, OIIO::TypeFloat);
+    OIIO::ImageBuf source(readSpec);
+    if (!input->read_image(0, 0, 0, fileChannels, OIIO::TypeFloat, source.localpixels())) {
+        input->geterror();
+        return false;
+    }
+    input->close();
+    if (linearFloat) {
+        // Scene-linear data shown on a display: encode with the sRGB transfer curve.
+        OIIO::ImageBuf encoded = OIIO::ImageBufAlgo::colorconvert(source, "linear", "sRGB");
+        if (!encoded.has_error() && encoded.initialized())
+            source = std::move(encoded);
+        else
+            encoded.geterror();
+    }
+    int alphaIndex = spec.alpha_channel >= 0 && spec.alpha_channel < fileChannels ? spec.alpha_channel : fileChannels - 1;
+    std::vector<int> order;
+    if (fileChannels <= 2)
+        order = {0, 0, 0};
+    else
+        order = {0, 1, 2};
+    if (alpha)
+        order.push_back(alphaIndex);
+    OIIO::ImageBuf shaped = OIIO::ImageBufAlgo::channels(source, static_cast<int>(order.size()), order);
+    if (shaped.has_error()) {
+        shaped.geterror();
+        return false;
+    }
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * outChannels);
+    return shaped.get_pixels(OIIO::ROI::All(), OIIO::TypeUInt8, out.pixels.data());
+}
+
+// Crops out in place (through ImageBufAlgo) to the pixel rectangle of crop.
+void applyCrop(const CropRect& crop, DecodedImage& out) {
+    const long long W = out.width, H = out.height;
+    long long x0 = static_cast<long long>(std::trunc(W * static_cast<double>(crop.x)));
+    long long y0 = static_cast<long long>(std::trunc(H * static_cast<double>(crop.y)));
+    long long w = static_cast<long long>(std::trunc(W * static_cast<double>(crop.width)));
+    long long h = static_cast<long long>(std::trunc(H * static_cast<double>(crop.height)));
+    // Keep the part of the rectangle that lies on the picture; an empty result keeps it whole.
+    long long x1 = std::min(W, x0 + w), y1 = std::min(H, y0 + h);
+    x0 = std::max(0ll, x0);
+    y0 = std::max(0ll, y0);
+    if (x1 <= x0 || y1 <= y0 || (x0 == 0 && y0 == 0 && x1 == W && y1 == H))
+        return;
+    const int channels = static_cast<int>(out.channels);
+    OIIO::ImageSpec spec(static_cast<int>(W), static_cast<int>(H), channels, OIIO::TypeUInt8);
+    OIIO::ImageBuf whole(spec, out.pixels.data());
+    OIIO::ROI roi(static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y0), static_cast<int>(y1), 0, 1, 0, channels);
+    std::vector<unsigned char> cropped(static_cast<std::size_t>(x1 - x0) * (y1 - y0) * channels);
+    whole.get_pixels(roi, OIIO::TypeUInt8, cropped.data());
+    out.width = static_cast<unsigned>(x1 - x0);
+    out.height = static_cast<unsigned>(y1 - y0);
+    out.pixels.swap(cropped);
+}
+
+}  // namespace
+
+void resizePixels(const unsigned char* pixels, unsigned width, unsigned height, unsigned channels, unsigned newWidth,
+                  unsigned newHeight, std::vector<unsigned char>& out) {
+    OIIO::ImageSpec spec(static_cast<int>(width), static_cast<int>(height), static_cast<int>(channels), OIIO::TypeUInt8);
+    OIIO::ImageBuf source(spec, const_cast<unsigned char*>(pixels));
+    OIIO::ImageSpec scaledSpec(static_cast<int>(newWidth), static_cast<int>(newHeight), static_cast<int>(channels),
+                               OIIO::TypeUInt8);
+    OIIO::ImageBuf scaled(scaledSpec);
+    OIIO::ImageBufAlgo::resize(scaled, source);
+    out.resize(static_cast<std::size_t>(newWidth) * newHeight * channels);
+    scaled.get_pixels(OIIO::ROI::All(), OIIO::TypeUInt8, out.data());
+}
+
+std::pair<unsigned, unsigned> fitWithin(unsigned width, unsigned height, unsigned maxSize) {
+    if (width >= height && width > maxSize)
+        return {maxSize, std::max(1u, static_cast<unsigned>(static_cast<double>(height) / width * maxSize))};
+    if (width < height && height > maxSize)
+        return {std::max(1u, static_cast<unsigned>(static_cast<double>(width) / height * maxSize)), maxSize};
+    return {width, height};
+}
+
+bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out) {
+    bool ok = false;
+    try {
+        std::vector<unsigned char> jpegBytes;
+        JpegResult jpeg = JpegResult::NotHandled;
+        if (readJpegBytes(path, jpegBytes))
+            jpeg = decodeJpeg(jpegBytes, out);
+        ok = jpeg == JpegResult::Done || (jpeg == JpegResult::NotHandled && readWithImageIO(path, out));
+        if (ok && !crop.isWhole())
+            applyCrop(crop, out);
+        if (ok && maxSize > 0 && (out.width > maxSize || out.height > maxSize)) {
+            const unsigned W = out.width, H = out.height;
+            const auto [newW, newH] = fitWithin(W, H, maxSize);
+            std::vector<unsigned char> scaled;
+            resizePixels(out.pixels.data(), W, H, out.channels, newW, newH, scaled);
+            out.pixels.swap(scaled);
+            out.width = newW;
+            out.height = newH;
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        out.width = out.height = out.channels = 0;
+        out.pixels.clear();
+    }
+    return ok;
+}
+
+}  // namespace wexaMedia

@@ -1,0 +1,46 @@
+#pragma once
+// Reading picture files into 8-bit RGB or RGBA pixels, top row first: JPEG through
+// TurboJPEG, every other format OpenImageIO reads through OpenImageIO. Crop, scale and
+// channel conversion through OpenImageIO's ImageBufAlgo. Safe to call from any thread.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wexaMedia {
+
+// A decoded picture: width x height pixels of `channels` (3 or 4) bytes, rows tightly packed,
+// top row first.
+struct DecodedImage {
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned channels = 0;
+    std::vector<unsigned char> pixels;
+};
+
+// A crop rectangle in fractions of the picture; (0, 0, 1, 1) keeps it whole.
+struct CropRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 1.0f;
+    float height = 1.0f;
+    bool isWhole() const { return x == 0.0f && y == 0.0f && width == 1.0f && height == 1.0f; }
+};
+
+// Reads path into out: crops (pixel rectangle trunc(W*x), trunc(H*y), trunc(W*width),
+// trunc(H*height), clipped to the picture), then scales down so that neither side exceeds
+// maxSize (0: no limit), keeping the aspect. Pictures with alpha give 4 channels, others 3
+// (grey becomes RGB); deeper formats (16-bit, half, float) are converted to 8 bits.
+// out.pixels' storage is reused when large enough. Returns false, with out emptied, when the
+// file is missing, empty, truncated, not a picture or too large to hold.
+bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out);
+
+// The size a width x height picture gets when neither side may exceed maxSize: unchanged
+// when it fits; else the longer side becomes maxSize and the other trunc(other / longer *
+// maxSize), at least 1.
+std::pair<unsigned, unsigned> fitWithin(unsigned width, unsigned height, unsigned maxSize);
+
+// Scales tightly packed 8-bit pixels (channels 3 or 4) to newWidth x newHeight into out.
+void resizePixels(const unsigned char* pixels, unsigned width, unsigned height, unsigned channels,
+                  unsigned newWidth, unsigned newHeight, std::vector<unsigned char>& out);
+
+}  // namespace wexaMedia

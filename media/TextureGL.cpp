@@ -1,0 +1,225 @@
+#include "TextureGL.h"
+
+#include "ImageFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace wexaMedia {
+namespace {
+
+constexpr unsigned MaxPaddedSize = 4096;
+
+unsigned bytesPerPixel(GLenum format) {
+    return format == GL_RGBA ? 4u : 3u;
+}
+
+bool rectangleTexturesAvailable() {
+    return epoxy_has_gl_extension("GL_ARB_texture_rectangle") || epoxy_has_gl_extension("GL_EXT_texture_rectangle") ||
+           epoxy_has_gl_extension("GL_NV_texture_rectangle");
+}
+
+// Unpacks tightly packed client rows for the duration of one upload, whatever pixel-store
+// state or unpack buffer the rest of the program left bound.
+class TightUnpack {
+public:
+    TightUnpack() {
+        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer_);
+        if (unpackBuffer_ != 0)
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+        glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    }
+    ~TightUnpack() {
+        glPopClientAttrib();
+        if (unpackBuffer_ != 0)
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer_));
+    }
+    TightUnpack(const TightUnpack&) = delete;
+    TightUnpack& operator=(const TightUnpack&) = delete;
+
+private:
+    GLint unpackBuffer_ = 0;
+};
+
+}  // namespace
+
+TextureGL::~TextureGL() {
+    deleteTexture();
+}
+
+void TextureGL::deleteTexture() {
+    if (texture_ != 0 && glIsTexture(texture_))
+        glDeleteTextures(1, &texture_);
+    texture_ = 0;
+}
+
+void TextureGL::release() {
+    deleteTexture();
+    loaded_ = false;
+}
+
+void TextureGL::update() {}
+
+bool TextureGL::open(const std::string&) {
+    return false;
+}
+
+bool TextureGL::isPowerOfTwoSize(unsigned n) {
+    return n >= 16 && n <= MaxPaddedSize && (n & (n - 1)) == 0;
+}
+
+unsigned TextureGL::paddedSize(unsigned n) {
+    unsigned size = 64;
+    while (size < n && size < MaxPaddedSize)
+        size *= 2;
+    return size;
+}
+
+std::pair<unsigned, unsigned> TextureGL::fitToMaxSize(unsigned width, unsigned height, unsigned maxSize) {
+    return fitWithin(width, height, maxSize);
+}
+
+void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, GLenum format,
+                       const unsigned char* pixels) {
+    if (texture_ != 0 && pixels && width == width_ && height == height_ && internalFormat == internalFormat_ &&
+        format == format_) {
+        upload(pixels);
+        return;
+    }
+    deleteTexture();
+
+    const bool rectangle = rectangleAllowed_ && rectangleTexturesAvailable() &&
+                           !(isPowerOfTwoSize(width) && isPowerOfTwoSize(height));
+    // Never refuse a picture: shrink it to what the chosen target can hold.
+    GLint maxSize = 0;
+    glGetIntegerv(rectangle ? GL_MAX_RECTANGLE_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &maxSize);
+    unsigned limit = maxSize > 0 ? static_cast<unsigned>(maxSize) : MaxPaddedSize;
+    if (!rectangle)
+        limit = std::min(limit, MaxPaddedSize);
+    std::vector<unsigned char> scaled;
+    if (width > limit || height > limit) {
+        const auto [fitWidth, fitHeight] = fitWithin(width, height, limit);
+        if (pixels) {
+            resizePixels(pixels, width, height, bytesPerPixel(format), fitWidth, fitHeight, scaled);
+            pixels = scaled.data();
+        }
+        width = fitWidth;
+        height = fitHeight;
+    }
+
+    width_ = width;
+    height_ = height;
+    internalFormat_ = internalFormat;
+    format_ = format;
+    if (rectangle) {
+        target_ = GL_TEXTURE_RECTANGLE_ARB;
+        textureWidth_ = width;
+        textureHeight_ = height;
+    } else {
+        target_ = GL_TEXTURE_2D;
+        textureWidth_ = isPowerOfTwoSize(width) ? width : paddedSize(width);
+        textureHeight_ = isPowerOfTwoSize(height) ? height : paddedSize(height);
+    }
+    scaleTexCoords_ = !(target_ == GL_TEXTURE_2D && textureWidth_ == width_ && textureHeight_ == height_);
+
+    glGenTextures(1, &texture_);
+    glBindTexture(target_, texture_);
+    glTexParameteri(target_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(target_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(target_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    TightUnpack unpack;
+    const auto texW = static_cast<GLsizei>(textureWidth_), texH = static_cast<GLsizei>(textureHeight_);
+    if (pixels && (textureWidth_ != width_ || textureHeight_ != height_)) {
+        // Padded: the picture in the first rows and columns, the rest zero, and a one-pixel
+        // guard copy of the picture's right column and bottom row so that linear filtering at
+        // the picture's edge does not blend in the padding.
+        const std::size_t bpp = bytesPerPixel(format_);
+        std::vector<unsigned char> padded(static_cast<std::size_t>(textureWidth_) * textureHeight_ * bpp, 0);
+        const std::size_t rowBytes = width_ * bpp, texRowBytes = textureWidth_ * bpp;
+        for (unsigned y = 0; y < height_; ++y) {
+            unsigned char* row = padded.data() + y * texRowBytes;
+            std::memcpy(row, pixels + y * rowBytes, rowBytes);
+            if (textureWidth_ > width_)
+                std::memcpy(row + rowBytes, row + rowBytes - bpp, bpp);
+        }
+        if (textureHeight_ > height_)
+            std::memcpy(padded.data() + height_ * texRowBytes, padded.data() + (height_ - 1) * texRowBytes,
+                        std::min(texRowBytes, rowBytes + bpp));
+        glTexImage2D(target_, 0, static_cast<GLint>(internalFormat_), texW, texH, 0, format_, GL_UNSIGNED_BYTE,
+                     padded.data());
+    } else {
+        glTexImage2D(target_, 0, static_cast<GLint>(internalFormat_), texW, texH, 0, format_, GL_UNSIGNED_BYTE, pixels);
+    }
+}
+
+void TextureGL::writeGuardBorder(const unsigned char* pixels) {
+    const std::size_t bpp = bytesPerPixel(format_);
+    const std::size_t rowBytes = width_ * bpp;
+    if (textureWidth_ > width_) {
+        std::vector<unsigned char> column(height_ * bpp);
+        for (unsigned y = 0; y < height_; ++y)
+            std::memcpy(column.data() + y * bpp, pixels + y * rowBytes + rowBytes - bpp, bpp);
+        glTexSubImage2D(target_, 0, static_cast<GLint>(width_), 0, 1, static_cast<GLsizei>(height_), format_,
+                        GL_UNSIGNED_BYTE, column.data());
+    }
+    if (textureHeight_ > height_)
+        glTexSubImage2D(target_, 0, 0, static_cast<GLint>(height_), static_cast<GLsizei>(width_), 1, format_,
+                        GL_UNSIGNED_BYTE, pixels + (height_ - 1) * rowBytes);
+}
+
+void TextureGL::upload(const unsigned char* pixels) {
+    if (texture_ == 0 || !pixels)
+        return;
+    glBindTexture(target_, texture_);
+    TightUnpack unpack;
+    glTexSubImage2D(target_, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), format_,
+                    GL_UNSIGNED_BYTE, pixels);
+    if (target_ == GL_TEXTURE_2D && scaleTexCoords_)
+        writeGuardBorder(pixels);
+}
+
+void TextureGL::copyFromFramebuffer(unsigned width, unsigned height) {
+    if (texture_ == 0 || textureWidth_ < width || textureHeight_ < height)
+        return;
+    glBindTexture(target_, texture_);
+    glCopyTexSubImage2D(target_, 0, 0, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+}
+
+void TextureGL::bind() {
+    if (texture_ == 0)
+        return;
+    glEnable(target_);
+    if (scaleTexCoords_) {
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        if (target_ == GL_TEXTURE_RECTANGLE_ARB)
+            glScalef(static_cast<GLfloat>(width_), static_cast<GLfloat>(height_), 1.0f);
+        else
+            glScalef(static_cast<GLfloat>(width_) / static_cast<GLfloat>(textureWidth_),
+                     static_cast<GLfloat>(height_) / static_cast<GLfloat>(textureHeight_), 1.0f);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    glBindTexture(target_, texture_);
+}
+
+void TextureGL::unbind() {
+    if (texture_ == 0)
+        return;
+    if (scaleTexCoords_) {
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    glDisable(target_);
+}
+
+}  // namespace wexaMedia
