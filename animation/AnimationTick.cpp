@@ -1,6 +1,7 @@
 #include "AnimationTick.h"
 
 #include "GlobalTime.h"
+#include "Timeline.h"
 
 namespace wexaAnimation {
 
@@ -27,7 +28,7 @@ bool animationTick() {
     moved = fades().step(dt) || moved;
     moved = floatTransitions().step(dt) || moved;
     moved = vectorTransitions().step(dt) || moved;
-    // The timeline's update follows here once per tick.
+    Timeline::instance()->update();
     return moved;
 }
 

@@ -1,5 +1,7 @@
 #include "GlobalTime.h"
 
+#include "Script.h"
+#include "ScriptBindings.h"
 #include "SystemClock.h"
 
 #include <memory>
@@ -25,7 +27,10 @@ GlobalTime* GlobalTime::instance() {
 
 GlobalTime::GlobalTime() {
     current = this;
-    // Script registration of the clock hooks in here (added with the script engine).
+    // Creating the clock creates the script engine; scripts reach the clock as `GlobalTime`.
+    Script* script = Script::instance();
+    tolua_time_open(script->state());
+    script->eval("GlobalTime = wexaAnimation.GlobalTime:instance();");
 }
 
 GlobalTime::~GlobalTime() {

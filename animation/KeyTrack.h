@@ -1,0 +1,42 @@
+#pragma once
+// The keys of one timeline track, sorted by frame, and how they act at a frame: which key
+// applies and with what interpolated value.
+#include "Key.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace wexaAnimation {
+
+class KeyTrack {
+public:
+    explicit KeyTrack(ValueType type = ValueType::None) : type_(type) {}
+
+    ValueType type() const { return type_; }
+    void setType(ValueType type) { type_ = type; }
+
+    // Adds a key or replaces the value of the key at that frame; mode < 0 means the type's
+    // default. False for a negative frame.
+    bool set(int frame, const std::string& value, int mode);
+    bool remove(int frame);
+    void clear();
+    const Key* find(int frame) const;
+    const std::vector<Key>& keys() const { return keys_; }
+    bool empty() const { return keys_.empty(); }
+
+    // Applies the track at `frame` through `apply` (value text); nothing when the frame is
+    // the one applied last.
+    void applyAt(int frame, const std::function<void(const std::string&)>& apply);
+    // The text of every key with from < frame <= to, concatenated in key order.
+    std::string textBetween(int from, int to) const;
+    // Forgets the frame applied last, so the next applyAt acts again.
+    void resetApplied() { lastApplied_ = -1; }
+
+private:
+    ValueType type_;
+    std::vector<Key> keys_;
+    int lastApplied_ = -1;
+};
+
+} // namespace wexaAnimation

@@ -1,0 +1,242 @@
+#include "Script.h"
+
+#include "CoroutineLibrary.h"
+#include "GlobalTime.h"
+#include "ScriptBindings.h"
+#include "StateManager.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+bool scriptConditionResult = false;
+
+namespace {
+
+Script* current = nullptr;
+
+std::unique_ptr<Script>& ownedInstance() {
+    static std::unique_ptr<Script> owned;
+    return owned;
+}
+
+std::string withForwardSlashes(std::string text) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+Script* scriptOf(lua_State* L) { return static_cast<Script*>(lua_touserdata(L, lua_upvalueindex(1))); }
+
+} // namespace
+
+Script* Script::instance() {
+    if (!current)
+        ownedInstance().reset(new Script); // publishes itself as `current`
+    return current;
+}
+
+Script::Script() {
+    // Published first: calls made while the engine is being built reach this instance.
+    current = this;
+
+    L_ = luaL_newstate();
+    const luaL_Reg libraries[] = {{"", luaopen_base},        {LUA_TABLIBNAME, luaopen_table},
+                                  {LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math},
+                                  {LUA_DBLIBNAME, luaopen_debug}};
+    for (const luaL_Reg& lib : libraries) {
+        lua_pushcfunction(L_, lib.func);
+        lua_pushstring(L_, lib.name);
+        lua_call(L_, 1, 0);
+    }
+    wexaAnimation::CoroutineLibrary::install(L_);
+    tolua_script_open(L_);
+
+    const luaL_Reg waits[] = {{"waitTime", &Script::luaWaitTime},
+                              {"waitFrame", &Script::luaWaitFrame},
+                              {"waitCommand", &Script::luaWaitCommand},
+                              {"waitNext", &Script::luaWaitNext}};
+    for (const luaL_Reg& wait : waits) {
+        lua_pushlightuserdata(L_, this);
+        lua_pushcclosure(L_, wait.func, 1);
+        lua_setglobal(L_, wait.name);
+    }
+
+    waitDueTime_ = -1.0;
+    waitFrameCount_ = -1;
+    waitState_ = WAIT_NONE;
+    initScriptPath_ = "scripts/init.lua";
+
+    eval("print = function(str) Script:instance():output(tostring(str)); end;");
+
+    tolua_state_open(L_);
+    eval("State = StateManager:instance();", true, true);
+}
+
+Script::~Script() {
+    if (current == this)
+        current = nullptr;
+    if (ownedInstance().get() == this)
+        (void)ownedInstance().release();
+    lua_close(L_);
+}
+
+lua_State* Script::runningState() const { return wexaAnimation::CoroutineLibrary::runningThread(L_); }
+
+std::string Script::run(const std::string& code, bool* loadFailed) {
+    lua_State* L = runningState();
+    const int top = lua_gettop(L);
+    std::string error;
+    int status = luaL_loadbuffer(L, code.data(), code.size(), code.c_str());
+    if (loadFailed)
+        *loadFailed = status != 0;
+    if (status == 0)
+        status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status != 0) {
+        const char* message = lua_tostring(L, -1);
+        error = "error: ";
+        if (message)
+            error += message;
+        else
+            error += std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+        if (error.size() > ErrorTextCapacity)
+            error.resize(ErrorTextCapacity);
+        if (echoHook_ && error.find("__abort__") == std::string::npos)
+            echoHook_(error);
+    }
+    lua_settop(L, top);
+    return error;
+}
+
+void Script::passToRecordSinks(const std::string& code) {
+    if (!recordSinks_.empty() && !noRecord_) {
+        for (const TextHook& sink : recordSinks_)
+            sink(recordTransform_ ? recordTransform_(code + "\n") : code + "\n");
+    }
+    if (noRecord_)
+        return;
+    for (const TextHook& sink : recordExSinks_)
+        sink(recordTransform_ ? recordTransform_(code) : code);
+    if (syncHook_)
+        syncHook_(syncTransform_ ? syncTransform_(code) : code);
+}
+
+std::string Script::eval(const std::string& text, bool recordIt, bool force) {
+    if (!force) {
+        if (const StateManager* manager = StateManager::existing(); manager && manager->isLocked())
+            return {};
+    }
+    const std::string code = withForwardSlashes(text);
+    if (echo_ && echoHook_)
+        echoHook_(code);
+    if (preEvalHook_)
+        preEvalHook_(code);
+    if (recordIt)
+        passToRecordSinks(code);
+    std::string error = run(code, nullptr);
+    if (postEvalHook_)
+        postEvalHook_();
+    return error;
+}
+
+std::string Script::evalFile(const std::string& pathText, bool force) {
+    const std::string path = withForwardSlashes(pathText);
+    output("Load: " + path);
+    std::error_code ec;
+    std::ifstream file;
+    if (!std::filesystem::is_directory(path, ec))
+        file.open(path, std::ios::in | std::ios::binary);
+    if (!file.is_open()) {
+        output("error: file " + path + " not found.");
+        return {};
+    }
+    const std::string code((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        output("error: file " + path + " could not be read.");
+        return {};
+    }
+    return eval(code, true, force);
+}
+
+bool Script::evalIf(const std::string& expression) {
+    const std::string code = "__g_bResult = " + expression;
+    if (preEvalHook_)
+        preEvalHook_(code);
+    bool loadFailed = false;
+    run(code, &loadFailed);
+    if (loadFailed)
+        return false;
+    return scriptConditionResult;
+}
+
+void Script::record(const std::string& text) {
+    for (const TextHook& sink : recordSinks_)
+        sink(recordTransform_ ? recordTransform_(text) : text);
+}
+
+void Script::recordEx(const std::string& text) {
+    for (const TextHook& sink : recordExSinks_)
+        sink(recordTransform_ ? recordTransform_(text) : text);
+}
+
+void Script::sync(const std::string& text) {
+    if (syncHook_)
+        syncHook_(syncTransform_ ? syncTransform_(text) : text);
+}
+
+void Script::output(const std::string& text) {
+    if (echoHook_)
+        echoHook_(text);
+}
+
+void Script::requestWait(int state, const char* message) {
+    waitState_ = state;
+    std::fputs(message, stderr);
+    if (waitHook_)
+        waitHook_();
+}
+
+int Script::luaWaitTime(lua_State* L) {
+    if (lua_gettop(L) != 1)
+        return 0;
+    Script* self = scriptOf(L);
+    const double seconds = lua_tonumber(L, 1);
+    self->waitDueTime_ = (wexaAnimation::GlobalTime::instance()->getTime() + seconds) * 1000.0;
+    char message[64];
+    std::snprintf(message, sizeof message, "Waiting %g sec.\n", seconds);
+    self->requestWait(WAIT_TIME, message);
+    return 0;
+}
+
+int Script::luaWaitFrame(lua_State* L) {
+    if (lua_gettop(L) != 1)
+        return 0;
+    Script* self = scriptOf(L);
+    const double frames = lua_tonumber(L, 1);
+    self->waitFrameCount_ = frames > 2147483647.0 ? 2147483647 : frames < -2147483647.0 ? -2147483647 : static_cast<int>(frames);
+    char message[64];
+    std::snprintf(message, sizeof message, "Waiting %i frames.\n", self->waitFrameCount_);
+    self->requestWait(WAIT_FRAME, message);
+    return 0;
+}
+
+int Script::luaWaitCommand(lua_State* L) {
+    if (lua_gettop(L) != 0)
+        return 0;
+    scriptOf(L)->requestWait(WAIT_COMMAND, "Waiting a command.\n");
+    return 0;
+}
+
+int Script::luaWaitNext(lua_State* L) {
+    if (lua_gettop(L) != 0)
+        return 0;
+    Script* self = scriptOf(L);
+    self->waitDueTime_ = -1.0;
+    self->waitFrameCount_ = -1;
+    self->waitState_ = WAIT_CONTINUE;
+    return 0;
+}

@@ -1,0 +1,72 @@
+#include "StateManager.h"
+
+#include "Script.h"
+#include "StateContainer.h"
+
+#include <fstream>
+#include <memory>
+
+namespace {
+StateManager* current = nullptr;
+std::unique_ptr<StateManager>& ownedInstance() {
+    static std::unique_ptr<StateManager> owned;
+    return owned;
+}
+} // namespace
+
+StateManager* StateManager::instance() {
+    if (!current)
+        ownedInstance().reset(new StateManager);
+    return current;
+}
+
+StateManager* StateManager::existing() { return current; }
+
+StateManager::StateManager() { current = this; }
+
+StateManager::~StateManager() {
+    if (current == this)
+        current = nullptr;
+    if (ownedInstance().get() == this)
+        (void)ownedInstance().release();
+}
+
+void StateManager::registerContainer(StateContainer* container) {
+    if (container)
+        containers_.push_back(container);
+}
+
+int StateManager::getNumContainers() const { return static_cast<int>(containers_.size()); }
+
+void StateManager::set(const std::string& text) { Script::instance()->eval(text); }
+
+std::string StateManager::get() const {
+    std::string state;
+    for (const StateContainer* c : containers_)
+        state += c->getState();
+    return state;
+}
+
+void StateManager::store() {
+    if (!locked_)
+        stored_ = get();
+}
+
+void StateManager::restore() {
+    if (!locked_)
+        set(stored_);
+}
+
+std::string StateManager::getStored() const { return stored_; }
+bool StateManager::canRestore() const { return !stored_.empty(); }
+
+bool StateManager::storeAsInit() {
+    std::ofstream file(InitFile, std::ios::out | std::ios::trunc);
+    if (!file)
+        return false;
+    file << get();
+    file.close();
+    return !file.fail();
+}
+
+void StateManager::resetInit() { std::ofstream file(InitFile, std::ios::out | std::ios::trunc); }
