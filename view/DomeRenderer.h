@@ -152,7 +152,7 @@ private:
     void drawSkyPass();
     void drawCameraMode(int width, int height);
     void drawCubeFaceMode(int width, int height);
-    void drawDomeMasterMode();
+    void drawDomeMasterMode(int width, int height);
     void collectDirectionLabels(int height);
 
     ImageOption imageOption_;

@@ -80,8 +80,8 @@ public:
     void setDecoderType(const std::string& type) { decoderType_ = type; }
     const std::string& decoderType() const { return decoderType_; }
 
-    // Dome-master crop rectangle (fractions of the image), held by the image source and
-    // applied to the next image it loads.
+    // Dome-master crop rectangle (fractions of the image). Applies to dome-master images
+    // only; a shown dome master is re-read with a changed crop at the next draw.
     void setDomeMasterCrop(float x, float y, float width, float height);
     void getDomeMasterCrop(float& x, float& y, float& width, float& height) const;
 
@@ -105,6 +105,12 @@ private:
     DisplayListCache meshes_[MeshCount];
     int resolution_ = 256;
     wexaAnimation::Player* player_ = nullptr;
+    // Dome-master crop; the image source gets it for dome masters only.
+    float cropX_ = 0.0f;
+    float cropY_ = 0.0f;
+    float cropWidth_ = 1.0f;
+    float cropHeight_ = 1.0f;
+    bool cropReloadPending_ = false;
 };
 
 } // namespace wexaMedia

@@ -1,0 +1,151 @@
+#include "DomeMesh.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+namespace wexaMedia::DomeMesh {
+
+namespace {
+constexpr double Pi = 3.14159265358979323846;
+
+// Steps of n sectors over the full circle and n rings over a quarter circle.
+double azimuthStep(int n) { return 2.0 * Pi / n; }
+double elevationStep(int n) { return Pi / (2.0 * n); }
+} // namespace
+
+TexCoord domeMasterTexCoord(double phi, double theta, float azimuthDeg, float elevationDeg) {
+    const double x = std::cos(theta) * std::cos(phi);
+    const double y = std::sin(theta);
+    const double z = std::cos(theta) * std::sin(phi);
+    const double a = -azimuthDeg * Pi / 180.0;
+    const double e = elevationDeg * Pi / 180.0;
+    const double x1 = x * std::cos(a) - z * std::sin(a);
+    const double z1 = x * std::sin(a) + z * std::cos(a);
+    const double y2 = y * std::cos(e) + z1 * std::sin(e);
+    const double z2 = z1 * std::cos(e) - y * std::sin(e);
+    const double zenithAngle = std::atan2(std::sqrt(x1 * x1 + z2 * z2), y2);
+    const double r = zenithAngle / Pi;
+    const double psi = std::atan2(z2, x1);
+    return {0.5 + r * std::cos(psi), 1.0 - (0.5 + r * std::sin(psi))};
+}
+
+void emitCubeSphere(int n) {
+    const double dPhi = azimuthStep(n);
+    const double dTheta = elevationStep(n);
+    for (int d = 0; d < n; ++d) {
+        const double phis[2] = {d * dPhi, (d + 1) * dPhi};
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= n; ++i) {
+            const double theta = Pi / 2.0 - i * dTheta;
+            for (double phi : phis) {
+                const auto px = static_cast<float>(std::cos(theta) * std::cos(phi));
+                const auto py = static_cast<float>(std::sin(theta));
+                const auto pz = static_cast<float>(std::cos(theta) * std::sin(phi));
+                glTexCoord3f(px, py, pz);
+                glVertex3f(px, py, -pz);
+            }
+        }
+        glEnd();
+    }
+}
+
+void emitDomeMasterSphere(int n, float azimuthDeg, float elevationDeg) {
+    const double dPhi = azimuthStep(n);
+    const double dTheta = elevationStep(n);
+    for (int b = 0; b < n; ++b) {
+        const double phis[2] = {b * dPhi, (b + 1) * dPhi};
+        glBegin(GL_QUAD_STRIP);
+        for (int j = 0; j <= n; ++j) {
+            const double theta = j * dTheta;
+            for (double phi : phis) {
+                const TexCoord tc = domeMasterTexCoord(phi, theta, azimuthDeg, elevationDeg);
+                glTexCoord2f(static_cast<float>(tc.s), static_cast<float>(tc.t));
+                glVertex3f(static_cast<float>(std::cos(theta) * std::cos(phi)),
+                           static_cast<float>(std::sin(theta)),
+                           static_cast<float>(std::cos(theta) * std::sin(phi)));
+            }
+        }
+        glEnd();
+    }
+}
+
+void emitPanoramaSphere(int n, float verticalScale, float verticalOffset) {
+    const double dPhi = azimuthStep(n);
+    const double dTheta = elevationStep(n);
+    for (int b = 0; b < n; ++b) {
+        const double phi0 = b * dPhi + Pi / 2.0;
+        const double phi1 = (b + 1) * dPhi + Pi / 2.0;
+        const auto s0 = static_cast<float>(static_cast<double>(b) / n);
+        const auto s1 = static_cast<float>(static_cast<double>(b + 1) / n);
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= n; ++i) {
+            const double theta = i * dTheta;
+            const auto t = static_cast<float>(0.5 - (static_cast<double>(i) / n) * 0.5 / verticalScale
+                                              + verticalOffset);
+            glTexCoord2f(s0, t);
+            glVertex3f(static_cast<float>(std::cos(phi0) * std::cos(theta)),
+                       static_cast<float>(std::sin(theta)),
+                       static_cast<float>(std::sin(phi0) * std::cos(theta)));
+            glTexCoord2f(s1, t);
+            glVertex3f(static_cast<float>(std::cos(phi1) * std::cos(theta)),
+                       static_cast<float>(std::sin(theta)),
+                       static_cast<float>(std::sin(phi1) * std::cos(theta)));
+        }
+        glEnd();
+    }
+}
+
+namespace {
+// Emits the n x n separate quads of a disc: ring i (outer loop), sector j (inner loop),
+// corners (phi_j, theta_i), (phi_j+1, theta_i), (phi_j+1, theta_i+1), (phi_j, theta_i+1).
+template <typename Corner>
+void emitDisc(int n, Corner corner) {
+    const double dPhi = azimuthStep(n);
+    const double dTheta = elevationStep(n);
+    glBegin(GL_QUADS);
+    for (int i = 0; i < n; ++i) {
+        const double theta0 = i * dTheta;
+        const double theta1 = (i + 1) * dTheta;
+        for (int j = 0; j < n; ++j) {
+            const double phi0 = j * dPhi;
+            const double phi1 = (j + 1) * dPhi;
+            corner(phi0, theta0);
+            corner(phi1, theta0);
+            corner(phi1, theta1);
+            corner(phi0, theta1);
+        }
+    }
+    glEnd();
+}
+} // namespace
+
+void emitCubeDisc(int n) {
+    emitDisc(n, [](double phi, double theta) {
+        const auto rho = static_cast<float>(std::cos(theta));
+        const auto e = static_cast<float>((1.0f - rho) * Pi / 2.0);
+        glTexCoord3d(std::cos(e) * std::cos(phi), std::sin(e), std::cos(e) * std::sin(phi));
+        glVertex3d(rho * std::cos(phi), rho * std::sin(phi), std::sin(theta));
+    });
+}
+
+void emitDomeMasterDisc(int n) {
+    emitDisc(n, [](double phi, double theta) {
+        const auto rho = static_cast<float>(std::cos(theta));
+        const auto x = static_cast<float>(rho * std::cos(phi));
+        const auto y = static_cast<float>(rho * std::sin(phi));
+        glTexCoord2d((x + 1.0) * 0.5, (y + 1.0) * 0.5);
+        glVertex3d(x, y, std::sin(theta));
+    });
+}
+
+void emitPanoramaDisc(int n, float verticalScale, float verticalOffset) {
+    emitDisc(n, [verticalScale, verticalOffset](double phi, double theta) {
+        const auto rho = static_cast<float>(std::cos(theta));
+        glTexCoord2d(1.0 - phi / (2.0 * Pi),
+                     0.5 - (1.0 - rho) * (Pi / 2.0) * (1.0 / Pi) / verticalScale + verticalOffset);
+        glVertex3d(rho * std::cos(phi - Pi / 2.0), rho * std::sin(phi - Pi / 2.0), std::sin(theta));
+    });
+}
+
+} // namespace wexaMedia::DomeMesh

@@ -1,0 +1,411 @@
+#include "DomeRenderer.h"
+
+#include "Player.h"
+#include "SystemClock.h"
+
+#include <epoxy/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// Formats one line of the information text (each line fits a 256-byte buffer).
+template <typename... Args>
+std::string formatLine(const char* format, Args... args) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+void disableTextureTargets() {
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_RECTANGLE_ARB);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+}
+} // namespace
+
+DomeRenderer::DomeRenderer() {
+    sky_.setDecoderType(decoderType_);
+    overlay_.setBackgroundColor(backgroundColor_[0], backgroundColor_[1], backgroundColor_[2]);
+    overlay_.setBackgroundAlpha(backgroundColor_[3]);
+    lastTickTime_ = wexaUtil::clockMilliseconds();
+    setHostName(wexaUtil::hostName());
+    // The stored viewer settings are applied here, last, through the setters of the
+    // renderer, its overlay and its sky.
+}
+
+DomeRenderer::~DomeRenderer() {
+    transition_.release();
+}
+
+// --- Loading -------------------------------------------------------------------------------
+
+bool DomeRenderer::loadCubeMap(const std::string& path) {
+    currentPlayer_ = nullptr;
+    const bool ok = sky_.loadCubeMap(path);
+    currentPlayer_ = sky_.player();
+    return ok;
+}
+
+bool DomeRenderer::loadDomeMaster(const std::string& path) {
+    currentPlayer_ = nullptr;
+    const bool ok = sky_.loadDomeMaster(path);
+    currentPlayer_ = sky_.player();
+    return ok;
+}
+
+bool DomeRenderer::loadPanorama(const std::string& path) {
+    currentPlayer_ = nullptr;
+    const bool ok = sky_.loadPanorama(path);
+    currentPlayer_ = sky_.player();
+    return ok;
+}
+
+std::string DomeRenderer::fileName() const {
+    return sky_.sourceFileName();
+}
+
+wexaMedia::SourceKind DomeRenderer::sourceKind() const {
+    return sky_.kind();
+}
+
+// --- Camera ----------------------------------------------------------------------------------
+
+void DomeRenderer::setCameraPosition(float x, float y, float z) {
+    cameraX_ = x;
+    cameraY_ = y;
+    cameraZ_ = z;
+}
+
+void DomeRenderer::getCameraPosition(float& x, float& y, float& z) const {
+    x = cameraX_;
+    y = cameraY_;
+    z = cameraZ_;
+}
+
+void DomeRenderer::setCameraAngles(float angleX, float angleY, float zoom) {
+    angleX_ = angleX;
+    angleY_ = angleY;
+    zoom_ = zoom;
+}
+
+void DomeRenderer::getCameraAngles(float& angleX, float& angleY, float& zoom) const {
+    angleX = angleX_;
+    angleY = angleY_;
+    zoom = zoom_;
+}
+
+void DomeRenderer::setClipPlanes(float nearClip, float farClip) {
+    nearClip_ = nearClip;
+    farClip_ = farClip;
+}
+
+void DomeRenderer::getClipPlanes(float& nearClip, float& farClip) const {
+    nearClip = nearClip_;
+    farClip = farClip_;
+}
+
+void DomeRenderer::recallViewpoint(int index) {
+    if (index < 0 || index >= ViewpointCount)
+        return;
+    const Viewpoint& v = viewpoints_[index];
+    cameraX_ = v.x;
+    cameraY_ = v.y;
+    cameraZ_ = v.z;
+    // The camera never sits exactly at the centre of the dome.
+    if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f)
+        cameraZ_ = 0.000001f;
+    angleX_ = v.angleX;
+    angleY_ = v.angleY;
+    zoom_ = v.zoom;
+}
+
+void DomeRenderer::storeViewpoint(int index) {
+    if (index < 0 || index >= ViewpointCount)
+        return;
+    viewpoints_[index] = Viewpoint{cameraX_, cameraY_, cameraZ_, angleX_, angleY_, zoom_};
+}
+
+const Viewpoint& DomeRenderer::viewpoint(int index) const {
+    if (index < 0 || index >= ViewpointCount)
+        return viewpoints_[0];
+    return viewpoints_[index];
+}
+
+void DomeRenderer::setViewpoint(int index, const Viewpoint& viewpoint) {
+    if (index < 0 || index >= ViewpointCount)
+        return;
+    viewpoints_[index] = viewpoint;
+}
+
+// --- Playback --------------------------------------------------------------------------------
+
+void DomeRenderer::play() {
+    if (currentPlayer_)
+        currentPlayer_->play();
+}
+
+void DomeRenderer::pause() {
+    if (currentPlayer_)
+        currentPlayer_->pause();
+}
+
+void DomeRenderer::goToStart() {
+    if (currentPlayer_)
+        currentPlayer_->rewind();
+}
+
+void DomeRenderer::seek(double seconds) {
+    if (currentPlayer_)
+        currentPlayer_->setTime(seconds);
+}
+
+double DomeRenderer::currentTime() const {
+    return currentPlayer_ ? currentPlayer_->getTime() : 0.0;
+}
+
+double DomeRenderer::duration() const {
+    return currentPlayer_ ? currentPlayer_->getDuration() : 0.0;
+}
+
+void DomeRenderer::step() {
+    if (currentPlayer_)
+        currentPlayer_->nextFrame();
+}
+
+void DomeRenderer::setLoop(bool loop) {
+    if (currentPlayer_)
+        currentPlayer_->setLoop(loop);
+}
+
+bool DomeRenderer::isBusy() const {
+    return currentPlayer_ && currentPlayer_->isBusy();
+}
+
+bool DomeRenderer::isPlaying() const {
+    if (transition_.isActive())
+        return true;
+    return currentPlayer_ && currentPlayer_->isPlaying();
+}
+
+// --- Frame -------------------------------------------------------------------------------------
+
+void DomeRenderer::update() {
+    const std::uint32_t now = wexaUtil::clockMilliseconds();
+    if (currentPlayer_)
+        currentPlayer_->update();
+    transition_.update();
+    lastTickTime_ = now;
+}
+
+void DomeRenderer::resize(int width, int height) {
+    viewportWidth_ = width;
+    viewportHeight_ = height;
+    transition_.setSnapshotSize(width, height);
+}
+
+void DomeRenderer::draw(int width, int height) {
+    screenLabels_.clear();
+    if (width < 0 || height < 0) {
+        width = viewportWidth_;
+        height = viewportHeight_;
+    }
+    glViewport(0, 0, width, height);
+    glClearColor(backgroundColor_[0], backgroundColor_[1], backgroundColor_[2], backgroundColor_[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    switch (renderMode_) {
+    case RenderMode::Camera: drawCameraMode(width, height); break;
+    case RenderMode::CubeFace: drawCubeFaceMode(width, height); break;
+    case RenderMode::DomeMaster: drawDomeMasterMode(width, height); break;
+    case RenderMode::Sliced:   // drawn through the projector correction (not yet available)
+    case RenderMode::Panorama: // the background only
+        break;
+    }
+
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    disableTextureTargets();
+    glViewport(0, 0, width, height);
+    transition_.draw();
+}
+
+void DomeRenderer::drawSkyPass() {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glRotatef(-overlay_.tiltAngle(), 1.0f, 0.0f, 0.0f);
+    sky_.draw(false);
+    glPopMatrix();
+}
+
+void DomeRenderer::drawCameraMode(int width, int height) {
+    glEnable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double aspect = height > 0 ? static_cast<double>(width) / height : 1.0;
+    gluPerspective(zoom_, aspect, nearClip_, farClip_);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(-cameraX_, -cameraY_, -cameraZ_);
+    glRotatef(-angleX_, 1.0f, 0.0f, 0.0f);
+    glRotatef(-angleY_, 0.0f, 1.0f, 0.0f);
+    drawSkyPass();
+    overlay_.drawOverlays();
+    if (showInfo_) {
+        glDisable(GL_DEPTH_TEST);
+        disableTextureTargets();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        collectDirectionLabels(height);
+    }
+}
+
+void DomeRenderer::collectDirectionLabels(int height) {
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    struct Label {
+        const char* text;
+        double x, y, z;
+    };
+    static const Label labels[] = {
+        {"Front", 0.0, -0.05, -1.0},
+        {"Back", 0.0, -0.05, 1.0},
+        {"Left", -1.0, -0.05, 0.0},
+        {"Right", 1.0, -0.05, 0.0},
+    };
+    for (const Label& label : labels) {
+        GLdouble wx = 0.0, wy = 0.0, wz = 0.0;
+        if (gluProject(label.x, label.y, label.z, modelView, projection, viewport, &wx, &wy, &wz) != GL_TRUE)
+            continue;
+        // Only points between the clip planes in front of the camera have a place on screen.
+        if (wz < 0.0 || wz > 1.0)
+            continue;
+        screenLabels_.push_back(
+            ScreenLabel{label.text, static_cast<float>(wx), static_cast<float>(height - wy)});
+    }
+}
+
+void DomeRenderer::drawCubeFaceMode(int width, int height) {
+    glEnable(GL_CULL_FACE);
+    const int side = std::min(width, height);
+    glViewport((width - side) / 2, (height - side) / 2, side, side);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, 1.0, nearClip_, farClip_);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    switch (cubeFace_) {
+    case CubeFace::Front: break;
+    case CubeFace::Back: glRotatef(180.0f, 0.0f, 1.0f, 0.0f); break;
+    case CubeFace::Left: glRotatef(-90.0f, 0.0f, 1.0f, 0.0f); break;
+    case CubeFace::Right: glRotatef(90.0f, 0.0f, 1.0f, 0.0f); break;
+    case CubeFace::Top: glRotatef(-90.0f, 1.0f, 0.0f, 0.0f); break;
+    case CubeFace::Bottom: glRotatef(90.0f, 1.0f, 0.0f, 0.0f); break;
+    }
+    glPushMatrix();
+    glRotatef(-overlay_.tiltAngle(), 1.0f, 0.0f, 0.0f);
+    sky_.draw(false);
+    overlay_.drawGrid(true);
+    glPopMatrix();
+    overlay_.drawOverlays();
+    glViewport(0, 0, width, height);
+}
+
+void DomeRenderer::drawDomeMasterMode(int width, int height) {
+    glDisable(GL_CULL_FACE);
+    // The disc and its overlays share the centred square, also when no source is shown.
+    const int side = std::min(width, height);
+    glViewport((width - side) / 2, (height - side) / 2, side, side);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.5, 0.5, 0.5, -0.5, 0.01, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -5.0f);
+    glScalef(0.5f, 0.5f, 0.5f);
+    glDisable(GL_LIGHTING);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    sky_.draw(true);
+    glPushMatrix();
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    glRotatef(overlay_.tiltAngle(), 1.0f, 0.0f, 0.0f);
+    overlay_.drawOverlays();
+    glPopMatrix();
+}
+
+std::string DomeRenderer::informationText() const {
+    std::string text = "FileName: " + fileName() + "\n";
+    text += formatLine("Width: %i Height: %i Type: %s\n", sky_.width(), sky_.height(),
+                       sky_.hasAlpha() ? "RGBA" : "RGB");
+    text += std::string("Source: ") + wexaMedia::sourceKindDescription(sky_.kind()) + "\n";
+    if (currentPlayer_)
+        text += formatLine("Time: %.2f/%.2f\n", currentPlayer_->getTime(), currentPlayer_->getDuration());
+    switch (renderMode_) {
+    case RenderMode::Camera:
+        text += "Render Mode: Camera\n";
+        text += formatLine("Camera Position: %.2f %.2f %.2f\n", cameraX_, cameraY_, cameraZ_);
+        text += formatLine("Camera Orien: %.2f %.2f FOV: %.2f\n", angleY_, angleX_, zoom_);
+        break;
+    case RenderMode::Sliced: text += "Render Mode: Sliced\n"; break;
+    case RenderMode::CubeFace: {
+        static const char* const faces[] = {"FRONT\n", "BACK\n", "LEFT\n", "RIGHT\n", "TOP\n", "BOTTOM\n"};
+        const int face = static_cast<int>(cubeFace_);
+        text += "Render Mode: Cube Map: ";
+        text += faces[face >= 0 && face < 6 ? face : 0];
+        break;
+    }
+    case RenderMode::DomeMaster: text += "Render Mode: Dome Master\n"; break;
+    case RenderMode::Panorama: text += "Render Mode: Panorama\n"; break;
+    }
+    if (const char* stereo = std::getenv("STEREO"))
+        text += "Stereo: " + std::string(stereo).substr(0, 255) + "\n";
+    return text;
+}
+
+// --- Fade transition ---------------------------------------------------------------------------
+
+void DomeRenderer::startTransition() {
+    if (transitionEnabled_)
+        transition_.start(static_cast<float>(transitionDuration_));
+}
+
+// --- Sky and appearance --------------------------------------------------------------------------
+
+void DomeRenderer::setDomeMasterCrop(float x, float y, float width, float height) {
+    sky_.setDomeMasterCrop(x, y, width, height);
+}
+
+void DomeRenderer::getDomeMasterCrop(float& x, float& y, float& width, float& height) const {
+    sky_.getDomeMasterCrop(x, y, width, height);
+}
+
+void DomeRenderer::setBackgroundColor(float r, float g, float b) {
+    backgroundColor_[0] = r;
+    backgroundColor_[1] = g;
+    backgroundColor_[2] = b;
+    overlay_.setBackgroundColor(r, g, b);
+    overlay_.setBackgroundAlpha(backgroundColor_[3]);
+}
+
+void DomeRenderer::getBackgroundColor(float& r, float& g, float& b) const {
+    r = backgroundColor_[0];
+    g = backgroundColor_[1];
+    b = backgroundColor_[2];
+}
+
+void DomeRenderer::setDecoderType(const std::string& type) {
+    decoderType_ = type;
+    sky_.setDecoderType(type);
+}
+
+void DomeRenderer::setHostName(const std::string& name) {
+    // The projector correction of this host is loaded with the compositor set-up.
+    hostName_ = name;
+}

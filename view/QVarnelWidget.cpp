@@ -1,0 +1,245 @@
+#include "QVarnelWidget.h"
+
+#include "AnimationTick.h"
+#include "SystemClock.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSurfaceFormat>
+#include <QUrl>
+
+namespace {
+constexpr float MaxPitch = 90.0f;
+constexpr float MinZoom = 5.0f;
+constexpr float MaxZoom = 120.0f;
+constexpr float DefaultZoom = 60.0f;
+// One arrow-key turn is this fraction of the rotate sensitivity (1.25 degrees).
+constexpr float KeyTurnFraction = 0.025f;
+constexpr float CameraRestZ = 0.000001f;
+} // namespace
+
+void QVarnelWidget::setDefaultSurfaceFormat()
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(2, 1);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    format.setAlphaBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+QVarnelWidget::QVarnelWidget(QWidget* parent)
+    : QOpenGLWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    tickTimer_.setInterval(0);
+    connect(&tickTimer_, &QTimer::timeout, this, &QVarnelWidget::timeout);
+    // The tick starts with the GL context, in initializeGL.
+}
+
+QVarnelWidget::~QVarnelWidget()
+{
+    tickTimer_.stop();
+    // The renderer deletes its GL objects on destruction: give it the context.
+    makeCurrent();
+}
+
+void QVarnelWidget::initializeGL()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glEnable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_LINE_SMOOTH);
+    tickTimer_.start();
+}
+
+void QVarnelWidget::resizeGL(int width, int height)
+{
+    const qreal ratio = devicePixelRatioF();
+    renderer_.resize(static_cast<int>(width * ratio), static_cast<int>(height * ratio));
+}
+
+void QVarnelWidget::paintGL()
+{
+    // The text painter of the previous frame may have left its shader program and buffers
+    // bound; the renderer draws with the fixed-function pipeline.
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    renderer_.draw(-1, -1);
+    paintTexts();
+}
+
+void QVarnelWidget::paintTexts()
+{
+    const std::vector<ScreenLabel>& labels = renderer_.screenLabels();
+    const bool info = renderer_.showInfo();
+    if (labels.empty() && !info)
+        return;
+
+    QPainter painter(this);
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    const qreal ratio = devicePixelRatioF();
+    for (const ScreenLabel& label : labels)
+        painter.drawText(QPointF(label.x / ratio, label.y / ratio), QString::fromLocal8Bit(label.text.c_str()));
+    if (info) {
+        const QStringList lines = QString::fromLocal8Bit(renderer_.informationText().c_str()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(QPoint(16, 24 + 12 * i), lines.at(i));
+    }
+}
+
+void QVarnelWidget::timeout()
+{
+    wexaAnimation::animationTick();
+    renderer_.update();
+    if (renderer_.isPlaying())
+        update();
+    // Leaves the decoder threads processor time while the tick spins.
+    wexaUtil::sleepMilliseconds(1);
+}
+
+void QVarnelWidget::resetCamera()
+{
+    angleX_ = 0.0f;
+    angleY_ = 0.0f;
+    zoom_ = DefaultZoom;
+    renderer_.setCameraAngles(angleX_, angleY_, zoom_);
+    renderer_.setCameraPosition(0.0f, 0.0f, CameraRestZ);
+    update();
+}
+
+void QVarnelWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    pressX_ = pos.x();
+    pressY_ = pos.y();
+    pressAngleX_ = angleX_;
+    pressAngleY_ = angleY_;
+    pressZoom_ = zoom_;
+    pressedButtons_ = event->buttons();
+}
+
+void QVarnelWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const float w = static_cast<float>(width());
+    const float h = static_cast<float>(height());
+    if (pressedButtons_ == Qt::LeftButton && w > 0 && h > 0) {
+        angleY_ = pressAngleY_ + static_cast<float>(pos.x() - pressX_) / w * rotateSensitivity_;
+        angleX_ = pressAngleX_ + static_cast<float>(pos.y() - pressY_) / h * rotateSensitivity_;
+        if (event->modifiers() == Qt::ControlModifier)
+            angleX_ = pressAngleX_; // yaw only
+        if (angleX_ >= MaxPitch)
+            angleX_ = MaxPitch;
+        else if (angleX_ <= -MaxPitch)
+            angleX_ = -MaxPitch;
+    } else if (pressedButtons_ == Qt::RightButton && h > 0) {
+        zoom_ = pressZoom_ + static_cast<float>(pos.y() - pressY_) / h * zoomSensitivity_;
+        if (zoom_ >= MaxZoom)
+            zoom_ = MaxZoom;
+        else if (zoom_ <= MinZoom)
+            zoom_ = MinZoom;
+    }
+    renderer_.setCameraAngles(angleX_, angleY_, zoom_);
+    update();
+}
+
+void QVarnelWidget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (window()->isFullScreen() && (key == Qt::Key_Return || key == Qt::Key_Enter) && (mods & Qt::AltModifier))
+        emit fullScreenToggled(false);
+
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    renderer_.getCameraPosition(x, y, z);
+    renderer_.getCameraAngles(angleX_, angleY_, zoom_);
+    const float speed = renderer_.moveSpeed();
+    const float turn = rotateSensitivity_ * KeyTurnFraction;
+
+    if (mods & Qt::ControlModifier) {
+        bool moved = true;
+        switch (key) {
+        case Qt::Key_Up: z -= speed; break;
+        case Qt::Key_Down: z += speed; break;
+        case Qt::Key_Left: x -= speed; break;
+        case Qt::Key_Right: x += speed; break;
+        case Qt::Key_PageUp: y += speed; break;
+        case Qt::Key_PageDown: y -= speed; break;
+        default: moved = false; break;
+        }
+        if (moved)
+            renderer_.setCameraPosition(x, y, z);
+    } else {
+        switch (key) {
+        case Qt::Key_Up: angleX_ += turn; break;
+        case Qt::Key_Down: angleX_ -= turn; break;
+        case Qt::Key_Left: angleY_ += turn; break;
+        case Qt::Key_Right: angleY_ -= turn; break;
+        default: break;
+        }
+    }
+    renderer_.setCameraAngles(angleX_, angleY_, zoom_);
+    update();
+}
+
+void QVarnelWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key < Qt::Key_1 || key > Qt::Key_5 || event->isAutoRepeat()) {
+        QOpenGLWidget::keyReleaseEvent(event);
+        return;
+    }
+    const int slot = key - Qt::Key_1;
+    if (event->modifiers() == Qt::ControlModifier)
+        renderer_.storeViewpoint(slot);
+    else
+        renderer_.recallViewpoint(slot);
+    update();
+}
+
+void QVarnelWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void QVarnelWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void QVarnelWidget::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->hasUrls())
+        return;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() == 1) {
+        const QString path = urls.first().toLocalFile();
+        if (!path.isEmpty())
+            emit fileDropped(path);
+    } else if (urls.size() > 1) {
+        QStringList paths;
+        for (const QUrl& url : urls) {
+            const QString path = url.toLocalFile();
+            if (!path.isEmpty())
+                paths << path;
+        }
+        if (!paths.isEmpty())
+            emit filesDropped(paths);
+    }
+    event->acceptProposedAction();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The OpenGL view of the dome: owns the DomeRenderer, drives it with a free-running tick,
+// turns mouse drags and keys into camera changes, keeps the five number-key viewpoints,
+// paints the information text and direction labels over the picture, and reports files
+// dropped on it.
+#include "DomeRenderer.h" // first: brings in the GL loader before Qt's GL headers
+
+#include <QOpenGLWidget>
+#include <QStringList>
+#include <QTimer>
+
+class QVarnelWidget : public QOpenGLWidget {
+    Q_OBJECT
+
+public:
+    explicit QVarnelWidget(QWidget* parent = nullptr);
+    ~QVarnelWidget() override;
+
+    // Makes a compatibility-profile context (2.1 or newer, depth buffer) the default for
+    // every GL surface. Call before the application object is created.
+    static void setDefaultSurfaceFormat();
+
+    DomeRenderer& renderer() { return renderer_; }
+    const DomeRenderer& renderer() const { return renderer_; }
+
+    // Angles 0, 0, zoom 60, camera at (0, 0, 0.000001); redraws.
+    void resetCamera();
+
+    // The widget's copies of the camera pitch, yaw and field of view (degrees).
+    float angleX() const { return angleX_; }
+    float angleY() const { return angleY_; }
+    float zoom() const { return zoom_; }
+    QTimer& tickTimer() { return tickTimer_; }
+
+signals:
+    void fullScreenToggled(bool checked);
+    void fileDropped(QString fileName);
+    void filesDropped(QStringList fileNames);
+
+public slots:
+    void timeout();
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void paintTexts();
+
+    DomeRenderer renderer_;
+    float angleX_ = 0.0f;
+    float angleY_ = 0.0f;
+    float rotateSensitivity_ = 50.0f;
+    float zoom_ = 60.0f;
+    float zoomSensitivity_ = 50.0f;
+    int pressX_ = -1;
+    int pressY_ = -1;
+    float pressAngleX_ = 0.0f;
+    float pressAngleY_ = 0.0f;
+    float pressZoom_ = 60.0f;
+    Qt::MouseButtons pressedButtons_;
+    QTimer tickTimer_;
+};
