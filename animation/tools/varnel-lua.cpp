@@ -9,6 +9,7 @@
 #include "AnimationTick.h"
 #include "GlobalTime.h"
 #include "Script.h"
+#include "Timeline.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +82,9 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     });
+    // The singletons the viewer creates on its first tick, so scripts find all globals.
     wexaAnimation::GlobalTime* clock = wexaAnimation::GlobalTime::instance();
+    wexaAnimation::Timeline::instance();
 
     auto report = [&](const std::string& error) {
         // Errors are echoed as they happen; only those marked "__abort__" are not.

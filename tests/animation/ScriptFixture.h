@@ -1,0 +1,65 @@
+#pragma once
+// Shared fixture of the script tests: the one engine of the test process, with the echo
+// hook captured and every hook and flag reset after each test.
+#include "GlobalTime.h"
+#include "Script.h"
+#include "StateManager.h"
+#include "Timeline.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+class ScriptFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = wexaAnimation::GlobalTime::instance();
+        script = Script::instance();
+        timeline = wexaAnimation::Timeline::instance();
+        script->setEchoHook([this](const std::string& text) { echoed.push_back(text); });
+        timeline->clear();
+        clock->setConstantInterval(true);
+        clock->setFps(30.0f);
+        clock->setTime(0.0);
+    }
+    void TearDown() override {
+        script->setEchoHook({});
+        script->setPreEvalHook({});
+        script->setPostEvalHook({});
+        script->setSyncHook({});
+        script->setWaitHook({});
+        script->setRecordTransform({});
+        script->setSyncTransform({});
+        script->setNoRecord(false);
+        script->setEcho(false);
+        StateManager::instance()->setLocked(false);
+        timeline->clear();
+        clock->setConstantInterval(false);
+    }
+
+    // Runs code that must succeed.
+    void run(const std::string& code) {
+        const std::string error = script->eval(code);
+        ASSERT_EQ(error, "") << code;
+    }
+    // The value of a global expression, through tostring.
+    std::string value(const std::string& expression) {
+        lua_State* L = script->state();
+        const std::string code = "return tostring(" + expression + ")";
+        if (luaL_dostring(L, code.c_str()) != 0) {
+            std::string message = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            return "<error " + message + ">";
+        }
+        std::string result = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return result;
+    }
+
+    wexaAnimation::GlobalTime* clock = nullptr;
+    Script* script = nullptr;
+    wexaAnimation::Timeline* timeline = nullptr;
+    std::vector<std::string> echoed;
+};
