@@ -1,0 +1,411 @@
+#include "Compositor.h"
+
+#include "CompositorShaderSource.h"
+#include "GlContextKind.h"
+#include "MapImage.h"
+#include "MatrixFile.h"
+#include "RTTBuffer.h"
+#include "ShaderProgram.h"
+#include "tovk.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+namespace tovk {
+
+namespace {
+
+// Texture coordinate of one distortion-map pixel, with exact integer nibbles: the horizontal
+// source position u from the left edge and t = 1 - v, v measured from the top edge.
+void decodeMapPixel(const unsigned char* p, float& s, float& t)
+{
+    const int r = p[0], g = p[1], b = p[2];
+    const float u = (static_cast<float>(r % 16) + static_cast<float>(b) / 255.0f) / 16.0f;
+    const float v = (static_cast<float>(r / 16) + static_cast<float>(g) / 255.0f) / 16.0f;
+    s = u;
+    t = 1.0f - v;
+}
+
+}  // namespace
+
+Compositor::Compositor() : buffer(std::make_unique<RTTBuffer>()) {}
+
+Compositor::~Compositor()
+{
+    if (currentGlContextKind() != GlContextKind::NoContext) {
+        deleteShaderProgram(program);
+        if (distortionTexture && glIsTexture(distortionTexture))
+            glDeleteTextures(1, &distortionTexture);
+        if (blendTexture && glIsTexture(blendTexture))
+            glDeleteTextures(1, &blendTexture);
+        if (meshList && glIsList(meshList))
+            glDeleteLists(meshList, 1);
+    }
+    buffer.reset();
+}
+
+void Compositor::setup(unsigned int target, int type, int w, int h, bool alpha, bool fp)
+{
+    buffer->init(target, type, w, h, alpha, fp);
+    buildShader();
+}
+
+bool Compositor::shaderDistortion() const
+{
+    return (effectMode & TOVK_EFFECT_DISTORTION) != 0 && !meshDistortion;
+}
+
+std::string Compositor::getFragmentSource() const
+{
+    return compositorFragmentSource(effectMode, shaderDistortion(), antialiasDistortion,
+                                    buffer->getTarget() == GL_TEXTURE_2D);
+}
+
+void Compositor::buildShader()
+{
+    if (program) {
+        deleteShaderProgram(program);
+        program = 0;
+    }
+    const std::string fragment = getFragmentSource();
+    program = createShader(compositorVertexSource(), fragment.c_str());
+}
+
+void Compositor::beginRender(unsigned int target)
+{
+    if (!enabled)
+        return;
+    buffer->beginRenderToTexture(target);
+    if (projectionEnabled) {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glMultMatrixf(projection.ptr());
+        glMatrixMode(GL_MODELVIEW);
+    }
+    if (modelViewEnabled) {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glMultMatrixf(modelView.ptr());
+    }
+}
+
+void Compositor::endRender(unsigned int target)
+{
+    if (!enabled)
+        return;
+    if (modelViewEnabled) {
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
+    if (projectionEnabled) {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    buffer->endRenderToTexture(target);
+}
+
+void Compositor::drawQuad(bool mapOrientation) const
+{
+    glBegin(GL_QUADS);
+    if (mapOrientation) {
+        // The map's first stored row (t = 0) at the top edge.
+        glTexCoord2f(0, 0); glVertex3f(-0.5f, -0.5f, -1.0f);
+        glTexCoord2f(1, 0); glVertex3f(0.5f, -0.5f, -1.0f);
+        glTexCoord2f(1, 1); glVertex3f(0.5f, 0.5f, -1.0f);
+        glTexCoord2f(0, 1); glVertex3f(-0.5f, 0.5f, -1.0f);
+    } else {
+        // The buffer's bottom row (t = 0) at the bottom edge.
+        glTexCoord2f(0, 1); glVertex3f(-0.5f, -0.5f, -1.0f);
+        glTexCoord2f(1, 1); glVertex3f(0.5f, -0.5f, -1.0f);
+        glTexCoord2f(1, 0); glVertex3f(0.5f, 0.5f, -1.0f);
+        glTexCoord2f(0, 0); glVertex3f(-0.5f, 0.5f, -1.0f);
+    }
+    glEnd();
+}
+
+void Compositor::drawCompositedResult()
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    buffer->beginUseTexture();
+
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(static_cast<GLint>(viewport[0] + viewport[2] * x), static_cast<GLint>(viewport[1] + viewport[3] * y),
+               static_cast<GLsizei>(viewport[2] * width), static_cast<GLsizei>(viewport[3] * height));
+
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-0.5, 0.5, 0.5, -0.5, 0.01, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+
+    if (rotation != 0.0f)
+        glRotatef(rotation, 0, 0, 1);
+    if (scaleX != 1.0f || scaleY != 1.0f)
+        glScalef(scaleX, scaleY, 1);
+    if (flip & TOVK_FLIP_HORIZONTAL)
+        glScalef(-1, 1, 1);
+    if (flip & TOVK_FLIP_VERTICAL)
+        glScalef(1, -1, 1);
+
+    const GLenum target = buffer->getTarget();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(target);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+
+    activateShaders();
+
+    if (blendEnabled) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1, 1, 1, 1);
+    } else {
+        glDisable(GL_BLEND);
+    }
+
+    const bool distortion = (effectMode & TOVK_EFFECT_DISTORTION) != 0;
+    if (distortion && meshDistortion && meshList) {
+        glPushMatrix();
+        glTranslatef(-0.5f, -0.5f, -1.0f);
+        glCallList(meshList);
+        glPopMatrix();
+    } else {
+        drawQuad(false);
+    }
+
+    deactivateShaders();
+
+    if (distortion && blendTexture) {
+        // The window is multiplied by the blend map.
+        if (target != GL_TEXTURE_2D) {
+            glDisable(target);
+            glEnable(GL_TEXTURE_2D);
+        }
+        glBindTexture(GL_TEXTURE_2D, blendTexture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        drawQuad(true);
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    buffer->endUseTexture();
+    glPopAttrib();
+}
+
+void Compositor::activateShaders()
+{
+    if (effectMode == 0 || ((effectMode & TOVK_EFFECT_DISTORTION) && meshDistortion))
+        return;
+    glUseProgramObjectARB(program);
+    if (!program)
+        return;
+    const GLhandleARB handle = program;
+    glUniform1iARB(glGetUniformLocationARB(handle, "textureImage"), 0);
+    if (effectMode & TOVK_EFFECT_DISTORTION) {
+        glUniform1iARB(glGetUniformLocationARB(handle, "textureDistortion"), 1);
+        // Make sure the map is on unit 1 even if the host used that unit in between.
+        if (distortionTexture) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, distortionTexture);
+            glActiveTexture(GL_TEXTURE0);
+        }
+    }
+    if (effectMode & TOVK_EFFECT_HDR) {
+        glUniform4fvARB(glGetUniformLocationARB(handle, "exposure"), 1, exposure);
+        glUniform4fvARB(glGetUniformLocationARB(handle, "gamma"), 1, gamma);
+    }
+    if (effectMode & TOVK_EFFECT_COLORMATRIX)
+        glUniformMatrix4fvARB(glGetUniformLocationARB(handle, "colorMatrix"), 1, GL_FALSE, colorMatrix.ptr());
+}
+
+void Compositor::deactivateShaders()
+{
+    if (effectMode == 0 || ((effectMode & TOVK_EFFECT_DISTORTION) && meshDistortion))
+        return;
+    glUseProgramObjectARB(0);
+}
+
+void Compositor::beginUseTexture() { buffer->beginUseTexture(); }
+void Compositor::endUseTexture() { buffer->endUseTexture(); }
+bool Compositor::isUsingTexture() const { return buffer->isUsingTexture(); }
+unsigned int Compositor::getTarget() const { return buffer->getTarget(); }
+int Compositor::getBufferType() const { return buffer->getType(); }
+int Compositor::getBufferWidth() const { return buffer->getWidth(); }
+int Compositor::getBufferHeight() const { return buffer->getHeight(); }
+bool Compositor::hasAlpha() const { return buffer->hasAlpha(); }
+bool Compositor::isFPBuffer() const { return buffer->isFPBuffer(); }
+bool Compositor::getBuffer(unsigned char* dst) { return buffer->getBuffer(dst); }
+bool Compositor::saveBuffer(const char* path) { return buffer->saveBuffer(path); }
+
+void Compositor::setViewport(float vx, float vy, float w, float h)
+{
+    x = vx;
+    y = vy;
+    width = w;
+    height = h;
+}
+
+void Compositor::setScale(float sx, float sy)
+{
+    scaleX = sx;
+    scaleY = sy;
+}
+
+void Compositor::getModelViewTranslation(float& tx, float& ty, float& tz) const { modelView.getTranslation(tx, ty, tz); }
+void Compositor::getModelViewRotation(float& angle, float& ax, float& ay, float& az) const
+{
+    modelView.getRotation(angle, ax, ay, az);
+}
+void Compositor::getModelViewQuatenion(float& qx, float& qy, float& qz, float& qw) const
+{
+    modelView.getQuatenion(qx, qy, qz, qw);
+}
+void Compositor::getModelViewScaling(float& sx, float& sy, float& sz) const { modelView.getScaling(sx, sy, sz); }
+
+void Compositor::setProjectionFrustum(const float f[6])
+{
+    for (int i = 0; i < 6; ++i)
+        frustum[i] = f[i];
+    projection.makeFrustum(f[0], f[1], f[2], f[3], f[4], f[5]);
+}
+
+void Compositor::getProjectionFrustum(float f[6]) const
+{
+    for (int i = 0; i < 6; ++i)
+        f[i] = frustum[i];
+}
+
+bool Compositor::loadMatrixFile(const char* path) { return MatrixFile::load(path, *this); }
+
+void Compositor::setEffectMode(unsigned int mode)
+{
+    if (mode == effectMode)
+        return;
+    effectMode = mode;
+    buildShader();
+}
+
+void Compositor::setGamma(float g)
+{
+    gamma[0] = gamma[1] = gamma[2] = g;
+    gamma[3] = 1.0f;
+}
+
+void Compositor::setExposure(float e)
+{
+    exposure[0] = exposure[1] = exposure[2] = e;
+    exposure[3] = 1.0f;
+}
+
+bool Compositor::setDistortionMap(const char* path)
+{
+    distortionMapFileName = path ? path : "";
+    MapImage map;
+    if (!map.load(path))
+        return false;
+
+    if (!meshDistortion) {
+        glActiveTexture(GL_TEXTURE1);
+        glEnable(GL_TEXTURE_2D);
+        if (distortionTexture && glIsTexture(distortionTexture))
+            glDeleteTextures(1, &distortionTexture);
+        distortionTexture = map.createTexture();
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+        return distortionTexture != 0 && glIsTexture(distortionTexture);
+    }
+
+    const int w = map.width, h = map.height, b = map.channels;
+    if (meshList && glIsList(meshList))
+        glDeleteLists(meshList, 1);
+    meshList = glGenLists(1);
+    glNewList(meshList, GL_COMPILE);
+    for (int j = 0; j < meshRows; ++j) {
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= meshColumns; ++i) {
+            for (int k = j; k <= j + 1; ++k) {
+                const long px = static_cast<long>(i) * (w - 1) / meshColumns;
+                const long py = static_cast<long>(k) * (h - 1) / meshRows;
+                const unsigned char* pixel = map.pixels.data() + (py * w + px) * b;
+                float s, t;
+                decodeMapPixel(pixel, s, t);
+                glTexCoord2f(s, t);
+                glVertex3f(static_cast<float>(i) / meshColumns, static_cast<float>(k) / meshRows, 0.0f);
+            }
+        }
+        glEnd();
+    }
+    glEndList();
+    return true;
+}
+
+bool Compositor::setBlendMap(const char* path)
+{
+    blendMapFileName = path ? path : "";
+    MapImage map;
+    if (!map.load(path))
+        return false;
+    if (blendTexture && glIsTexture(blendTexture))
+        glDeleteTextures(1, &blendTexture);
+    blendTexture = map.createTexture();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+void Compositor::setMeshDistortion(bool b)
+{
+    if (b == meshDistortion)
+        return;
+    meshDistortion = b;
+    buildShader();
+    setDistortionMap(distortionMapFileName.c_str());
+}
+
+void Compositor::setAntialiasDistortion(bool b)
+{
+    if (b == antialiasDistortion)
+        return;
+    antialiasDistortion = b;
+    buildShader();
+    setDistortionMap(distortionMapFileName.c_str());
+}
+
+void Compositor::setDistortionMeshResolution(int columns, int rows)
+{
+    if (columns == 0)
+        columns = 64;
+    if (rows == 0)
+        rows = 64;
+    if (!meshDistortion)
+        return;
+    if (columns == meshColumns && rows == meshRows)
+        return;
+    meshColumns = columns;
+    meshRows = rows;
+    // Rebuild whatever form of the map is loaded, so the mesh takes the new resolution.
+    if (distortionTexture || meshList)
+        setDistortionMap(distortionMapFileName.c_str());
+}
+
+}  // namespace tovk

@@ -1,0 +1,71 @@
+#include "MapImage.h"
+
+#include <epoxy/gl.h>
+
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
+
+namespace tovk {
+
+bool MapImage::load(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    OIIO::ImageBuf source(path);
+    if (!source.read(0, 0, true, OIIO::TypeDesc::UINT8)) {
+        source.geterror();
+        return false;
+    }
+    const OIIO::ImageSpec& spec = source.spec();
+    if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0)
+        return false;
+    // Grey maps spread to RGB; anything beyond RGBA is dropped.
+    OIIO::ImageBuf converted;
+    const OIIO::ImageBuf* image = &source;
+    if (spec.nchannels != 3 && spec.nchannels != 4) {
+        int order[4] = {0, 1, 2, 3};
+        int count = 3;
+        if (spec.nchannels == 1) {
+            order[1] = order[2] = 0;
+        } else if (spec.nchannels == 2) {
+            order[1] = order[2] = 0;
+            order[3] = 1;
+            count = 4;
+        } else {
+            count = 4;
+        }
+        if (!OIIO::ImageBufAlgo::channels(converted, source, count, OIIO::cspan<int>(order, count))) {
+            converted.geterror();
+            return false;
+        }
+        image = &converted;
+    }
+    width = image->spec().width;
+    height = image->spec().height;
+    channels = image->spec().nchannels;
+    pixels.assign(static_cast<size_t>(width) * height * channels, 0);
+    return image->get_pixels(OIIO::ROI(0, width, 0, height, 0, 1, 0, channels), OIIO::TypeDesc::UINT8,
+                             pixels.data());
+}
+
+unsigned int MapImage::createTexture() const
+{
+    if (pixels.empty())
+        return 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    const GLenum format = channels == 4 ? GL_RGBA : GL_RGB;
+    // Row 0 of the texture (t = 0) is the map's first stored row.
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    glPopClientAttrib();
+    return texture;
+}
+
+}  // namespace tovk
