@@ -20,6 +20,15 @@ protected:
         timeline = wexaAnimation::Timeline::instance();
         script->setEchoHook([this](const std::string& text) { echoed.push_back(text); });
         timeline->clear();
+        // Objects outlive clear(): start every test from the bare root and Scene.
+        for (wexaAnimation::Object* parent : {timeline->root(), timeline->root()->child("Scene")}) {
+            for (std::size_t i = parent->children().size(); i-- > 0;)
+                if (parent->children()[i]->isPersistent())
+                    timeline->removeObject(parent->children()[i]->fullName());
+        }
+        timeline->setFrameRate(30.0);
+        timeline->setFrameLength(150);
+        timeline->setLoop(false);
         clock->setConstantInterval(true);
         clock->setFps(30.0f);
         clock->setTime(0.0);

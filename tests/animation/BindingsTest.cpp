@@ -1,0 +1,122 @@
+// The script-visible API: overload order, the fixed error texts, variables with their type
+// checks, and the results that carry string arguments back.
+#include "ScriptFixture.h"
+
+using Bindings = ScriptFixture;
+
+TEST_F(Bindings, OverloadsTryTheLaterFormFirst) {
+    run("Timeline:addLabel(42, 'intro'); Timeline:jumpTo(7); a = Timeline.frame; "
+        "ok, label = Timeline:jumpTo('intro'); b = Timeline.frame");
+    EXPECT_EQ(value("a .. ' ' .. b .. ' ' .. tostring(ok) .. ' ' .. label"), "7 42 true intro");
+    const std::string error = script->eval("Timeline:jumpTo(true)");
+    EXPECT_NE(error.find("error in function 'jumpTo'.\n     argument #2 is 'boolean'; 'string' expected."), std::string::npos)
+        << error;
+
+    run("Timeline:addProperty('Scene.A.x', 'float', true); Timeline:enableProperty('Scene.A.x', false)");
+    EXPECT_FALSE(timeline->selectProperty("Scene.A.x")->isEnabled());
+    run("Timeline:enableProperty(true)");
+    EXPECT_TRUE(timeline->selectProperty("Scene.A.x")->isEnabled());
+
+    run("Timeline:addProperty('Scene.A.y', 'int', true)");
+    run("Timeline:addKey(3, '5')"); // the selected property, its type's default mode
+    run("Timeline:addKey('Scene.A.x', 4, '6', 2)"); // selects Scene.A.x first
+    run("Timeline:addKey(8, 1.5, 0)"); // three numbers: still the frame form
+    EXPECT_EQ(timeline->selectProperty("Scene.A.y")->track().find(3)->mode, 1);
+    const auto* x4 = timeline->selectProperty("Scene.A.x")->track().find(4);
+    ASSERT_NE(x4, nullptr);
+    EXPECT_EQ(x4->mode, 2);
+    const auto* x8 = timeline->selectProperty("Scene.A.x")->track().find(8);
+    ASSERT_NE(x8, nullptr);
+    EXPECT_EQ(x8->toString(), "1.5");
+}
+
+TEST_F(Bindings, FixedErrorTexts) {
+    const struct { const char* code; const char* message; } cases[] = {
+        {"GlobalTime.update()", "error in function 'update'.\n     argument #1 is '[no object]'; 'wexaAnimation::GlobalTime' expected."},
+        {"wexaAnimation.Timeline.update(nil)", "invalid 'self' in function 'update'"},
+        {"wexaAnimation.GlobalTime.getFps(nil)", "invalid 'self' in function 'getFps'"},
+        {"Timeline:addKey(true)", "error in function 'addKey'."},
+        {"Timeline:addKey(1, 'v', 'mode')", "error in function 'addKey'."},
+        {"Timeline:setFrame(1, 2)", "error in function 'setFrame'."},
+        {"Script:instance():eval()", "error in function 'eval'."},
+        {"State:registerContainer(5)", "error in function 'registerContainer'."},
+        {"wexaAnimation.GlobalTime.instance(5)", "error in function 'instance'."},
+        {"Timeline:new(1)", "error in function 'new'."},
+        {"Timeline.loop = 'yes'", "invalid type in variable assignment."},
+        {"GlobalTime.fps = 'fast'", "invalid type in variable assignment."},
+        {"GlobalTime.constantInterval = 1", "invalid type in variable assignment."},
+        {"__g_bResult = 3", "invalid type in variable assignment."},
+        {"wexaAnimation.Timeline['.get'].frame(nil)", "invalid 'self' in accessing variable 'frame'"},
+        {"wexaAnimation.Timeline['.set'].loop(nil, true)", "invalid 'self' in accessing variable 'loop'"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = script->eval(c.code);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.code << "\n  gave: " << error;
+        EXPECT_EQ(error.rfind("error: ", 0), 0u) << c.code;
+    }
+}
+
+TEST_F(Bindings, VariablesReadAndWriteThroughTheAccessors) {
+    run("GlobalTime.fps = 25; GlobalTime.constantInterval = true; GlobalTime.time = 4; GlobalTime.dt = 0.5");
+    EXPECT_FLOAT_EQ(clock->getFps(), 25.0f);
+    EXPECT_TRUE(clock->getConstantInterval());
+    EXPECT_DOUBLE_EQ(clock->getTime(), 4.0);
+    EXPECT_EQ(value("GlobalTime.dt"), "0.04"); // constant interval: 1/fps
+    run("GlobalTime:setFps(0)");
+    EXPECT_EQ(value("GlobalTime.fps"), "30");
+    run("Timeline.frameLength = 99.9; Timeline.frameRate = 24.5; Timeline.loop = true; Timeline.frame = 12.7");
+    EXPECT_EQ(timeline->getFrameLength(), 99);
+    EXPECT_DOUBLE_EQ(timeline->getFrameRate(), 24.5);
+    EXPECT_TRUE(timeline->getLoop());
+    EXPECT_EQ(value("Timeline.frame"), "12");
+    EXPECT_EQ(value("Timeline:getFrame() .. Timeline:getFrameLength() .. tostring(Timeline:getLoop())"), "1299true");
+    run("__g_bResult = true");
+    EXPECT_TRUE(scriptConditionResult);
+    run("__g_bResult = nil");
+    EXPECT_FALSE(scriptConditionResult);
+}
+
+TEST_F(Bindings, ResultsCarryStringArgumentsBack) {
+    const struct { const char* call; const char* results; } cases[] = {
+        {"Script:instance():eval('ev = 1')", ",ev = 1"},
+        {"Script:instance():eval('ev = ', false, true)", "error: [string \"ev = \"]:1: unexpected symbol near '<eof>',ev = "},
+        {"Script:instance():evalIf('1 == 1')", "true,1 == 1"},
+        {"Script:instance():evalFile('/no/such/file.lua')", ",/no/such/file.lua"},
+        {"Script:instance():output('out')", "out"},
+        {"Script:instance():record('r')", ""},
+        {"Script:instance():sync('s')", ""},
+        {"State:set('st = 1')", ""},
+        {"Timeline:addLabel(3, 'lab')", "true,lab"},
+        {"Timeline:addLabel(-3, 'lab')", "false,lab"},
+        {"Timeline:setFrameScript(3, 'code')", "true,code"},
+        {"Timeline:addFrameScript(3, 'more', 0)", "true,more"},
+        {"Timeline:removeObject('Scene.Gone')", "false,Scene.Gone"},
+        {"Timeline:selectObject('Scene.Gone')", "nil,Scene.Gone"},
+        {"Timeline:getSelectedObject()", "nil"},
+        {"type(Timeline:addObject('Scene.Here'))", "userdata"},
+        {"select(2, Timeline:addObject('Scene.Here'))", "Scene.Here"},
+        {"select(2, Timeline:addProperty('Scene.Here.p', 'float', true))", "Scene.Here.p,float"},
+        {"select(2, Timeline:addFuncProperty('Scene.Here.f', 'vec3', false, 'setF', 'getF'))", "Scene.Here.f,vec3,setF,getF"},
+        {"select(2, Timeline:selectProperty('Scene.Here.p'))", "Scene.Here.p"},
+        {"Timeline:enableProperty('Scene.Here.p', true)", "Scene.Here.p"},
+        {"Timeline:addKey(2, '5')", "true,5"},
+        {"Timeline:addKey('Scene.Here.p', 4, '6', 2)", "true,Scene.Here.p,6"},
+        {"Timeline:setSelectedValue('7')", "7"},
+        {"Timeline:serialize() == Timeline:serialize()", "true"},
+        {"State:getNumContainers()", "0"},
+        {"State:canRestore()", "false"},
+    };
+    run("function joined(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end "
+        "return table.concat(t, ',') end");
+    for (const auto& c : cases)
+        EXPECT_EQ(value(std::string("joined(") + c.call + ")"), c.results) << c.call;
+    echoed.clear();
+}
+
+TEST_F(Bindings, ScriptOwnedObjectsAreCollected) {
+    // new_local and the call form give objects that the collector destroys.
+    run("local c = StateContainer(); cls = c:getClassName(); st = c:getState(); c = nil; "
+        "local t = StateContainer:new_local(); t = nil; collectgarbage('collect')");
+    EXPECT_EQ(value("cls .. '|' .. st .. '|'"), "undefined||");
+    run("local m = StateContainer:new(); m:delete()");
+}

@@ -1,0 +1,340 @@
+// The keyframe timeline: interpolation per type and mode, frame scripts, labels, paths,
+// recording, the que, clearing and the serialised form read back.
+#include "ScriptFixture.h"
+
+using namespace wexaAnimation;
+using TimelineFixture = ScriptFixture;
+
+namespace {
+
+// A setter that writes its arguments, joined by ",", into got.
+const char* const Recorder =
+    "Scene = {A = {got = 'unset'}}\n"
+    "function Scene.A:setV(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end "
+    "self.got = table.concat(t, ',') end\n"
+    "function Scene.A:getV() return self.got end\n";
+
+struct InterpolationCase {
+    const char* type;
+    const char* first;  // key at frame 0
+    const char* second; // key at frame 10
+    int mode;           // of the second key
+    int frame;
+    const char* expected; // what the setter received ("unset": not called)
+};
+
+} // namespace
+
+TEST_F(TimelineFixture, InterpolationOfEachTypeAndMode) {
+    const InterpolationCase cases[] = {
+        {"float", "0", "10", KeyOnly, 2, "unset"},
+        {"float", "0", "10", KeyOnly, 10, "10"},
+        {"float", "0", "10", KeyStep, 2, "0"},
+        {"float", "0", "10", KeyLinear, 2, "2"},
+        {"float", "0", "10", KeyEase, 2, "0.954915"},
+        {"float", "0", "10", KeyEase, 14, "10"}, // after the last key it holds
+        {"int", "0", "10", KeyLinear, 3, "3"},
+        {"int", "0", "10", KeyEase, 3, "2"},
+        {"int", "0", "10", KeyStep, 9, "0"},
+        {"bool", "false", "true", KeyLinear, 5, "false"},
+        {"bool", "false", "1", KeyStep, 10, "true"},
+        {"bool", "true", "0", KeyLinear, 10, "false"},
+        {"fader", "false", "yes", KeyEase, 10, "true"},
+        {"fader", "false", "true", KeyEase, 9, "false"},
+        {"vec1", "1.5", "3.5", KeyLinear, 5, "2.5"},
+        {"vec3", "0, 0, 0", "10, 20, 30", KeyLinear, 2, "2,4,6"},
+        {"vec3", "0, 0, 0", "10, 20, 30", KeyEase, 5, "5,10,15"},
+        {"vec3", "0, 0, 0", "10, 20", KeyLinear, 5, "0,0,0"}, // too few parts: default value kept
+        {"quat", "0, 0, 0, 1", "0, 1, 0, 0", KeyLinear, 5, "0,0.707107,0,0.707107"},
+        {"quat", "0, 0, 0, 1", "0, 0, 0, 1", KeyEase, 5, "0,0,0,1"},
+        {"value", "1 + 1", "2 * 5", KeyLinear, 5, "2"},
+        {"value", "1 + 1", "2 * 5", KeyOnly, 10, "10"},
+        {"string", "'first'", "'second'", KeyStep, 5, "first"},
+        {"nosuchtype", "'v'", "'w'", KeyStep, 10, "w"}, // unknown type names are "value"
+    };
+    for (const InterpolationCase& c : cases) {
+        timeline->clear();
+        run(Recorder);
+        ASSERT_NE(timeline->addFuncProperty("Scene.A.v", c.type, true, "setV", "getV"), nullptr);
+        ASSERT_TRUE(timeline->addKey(0, c.first));
+        ASSERT_TRUE(timeline->addKey(10, c.second, c.mode));
+        timeline->setFrame(c.frame);
+        timeline->update();
+        EXPECT_EQ(value("Scene.A.got"), c.expected) << c.type << " mode " << c.mode << " at frame " << c.frame;
+    }
+}
+
+TEST_F(TimelineFixture, SingleKeysAndModeZero) {
+    run("Scene = {A = {}}");
+    timeline->addProperty("Scene.A.eased", "float", true);
+    timeline->addKey(5, "7");
+    timeline->addProperty("Scene.A.only", "float", true);
+    timeline->addKey(5, "8", KeyOnly);
+    timeline->setFrame(2);
+    timeline->update();
+    EXPECT_EQ(value("Scene.A.eased"), "7"); // a single key with a mode acts before its frame
+    EXPECT_EQ(value("Scene.A.only"), "nil"); // mode 0 changes nothing before it
+    timeline->setFrame(5);
+    timeline->update();
+    EXPECT_EQ(value("Scene.A.only"), "8");
+    run("Scene.A.eased = 0; Scene.A.only = 0");
+    timeline->setFrame(9);
+    timeline->update();
+    EXPECT_EQ(value("Scene.A.eased .. ',' .. Scene.A.only"), "0,0"); // after a single key: nothing
+    // A property that is switched off is left alone.
+    timeline->enableProperty("Scene.A.eased", false);
+    timeline->setFrame(1);
+    timeline->update();
+    EXPECT_EQ(value("Scene.A.eased"), "0");
+}
+
+TEST_F(TimelineFixture, FrameScriptsAcrossAWrapAndABigStep) {
+    run("log = ''");
+    for (int frame : {0, 3, 5, 8})
+        timeline->setFrameScript(frame, "log = log .. '" + std::to_string(frame) + " '");
+    timeline->setFrameLength(9);
+    timeline->setLoop(true);
+    timeline->play();
+    for (int i = 0; i < 14; ++i) { // frames 1..9, then 0 (a wrap), then 1..4
+        clock->update();
+        timeline->update();
+    }
+    EXPECT_EQ(value("log"), "3 5 8 3 ");
+
+    // One step over several frames runs every script passed, as one chunk.
+    timeline->clear();
+    run("log = ''");
+    timeline->setFrameScript(2, "local shared = 'chunk' ");
+    timeline->addFrameScript(4, "log = log .. shared ");
+    timeline->addFrameScript(4, "log = log .. '!'");
+    timeline->setFrameScript(7, "log = log .. 'late'");
+    int evaluations = 0;
+    script->setPreEvalHook([&](const std::string&) { ++evaluations; });
+    timeline->play();
+    clock->setFps(5.0f); // one tick is six timeline frames
+    clock->update();
+    timeline->update();
+    EXPECT_EQ(timeline->getFrame(), 6);
+    EXPECT_EQ(value("log"), "chunk!");
+    EXPECT_EQ(evaluations, 1);
+}
+
+TEST_F(TimelineFixture, FrameChangesWhilePausedApplyKeysButNotScripts) {
+    run("Scene = {A = {}}; log = ''");
+    timeline->addProperty("Scene.A.x", "float", true);
+    timeline->addKey(0, "0", KeyLinear);
+    timeline->addKey(10, "10", KeyLinear);
+    timeline->setFrameScript(4, "log = log .. 'four'");
+    timeline->setFrameScript(5, "log = log .. 'five'");
+    timeline->setFrame(4);
+    timeline->update();
+    EXPECT_EQ(value("Scene.A.x .. log"), "4");
+    timeline->nextFrame(); // the next frame's script runs too
+    timeline->update();
+    EXPECT_EQ(value("Scene.A.x .. log"), "5five");
+}
+
+TEST_F(TimelineFixture, LabelsAndJumps) {
+    EXPECT_TRUE(timeline->addLabel(20, "intro"));
+    EXPECT_TRUE(timeline->addLabel(40, "outro"));
+    EXPECT_FALSE(timeline->addLabel(-1, "never"));
+    EXPECT_TRUE(timeline->jumpTo("outro"));
+    EXPECT_EQ(timeline->getFrame(), 40);
+    EXPECT_FALSE(timeline->jumpTo("missing"));
+    EXPECT_EQ(timeline->getFrame(), 40);
+    timeline->jumpTo(12);
+    EXPECT_EQ(timeline->getFrame(), 12);
+    EXPECT_TRUE(timeline->removeLabel(20));
+    EXPECT_FALSE(timeline->removeLabel(20));
+    EXPECT_FALSE(timeline->jumpTo("intro"));
+}
+
+TEST_F(TimelineFixture, ObjectAndPropertyPaths) {
+    Object* b = timeline->addObject("Scene.A.B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->fullName(), "Scene.A.B");
+    EXPECT_EQ(timeline->addObject("Scene.A"), b->parent());
+    EXPECT_EQ(timeline->addObject("Scene..A"), nullptr);
+    EXPECT_EQ(timeline->addObject(""), timeline->root());
+
+    Property* x = timeline->addProperty("Scene.A.B.x", "float", true);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->fullName(), "Scene.A.B.x");
+    EXPECT_EQ(timeline->addProperty("Scene.A.B.x", "vec3", false), x); // existing: unchanged
+    EXPECT_EQ(x->type(), ValueType::Float);
+    EXPECT_TRUE(x->isEnabled());
+    EXPECT_EQ(timeline->selectProperty("Scene.A.B.x"), x);
+    EXPECT_EQ(timeline->selectProperty("Scene.A.B.nope"), nullptr);
+    EXPECT_EQ(timeline->selectProperty("Scene.Q.x"), nullptr);
+
+    // A property made right under the root is a plain global.
+    timeline->addProperty("rootValue", "int", true);
+    timeline->addKey(3, "17");
+    timeline->setFrame(3);
+    timeline->update();
+    EXPECT_EQ(value("rootValue"), "17");
+
+    EXPECT_EQ(timeline->selectObject("Scene.A"), b->parent());
+    EXPECT_EQ(timeline->getSelectedProperty(), nullptr);
+    EXPECT_EQ(timeline->selectObject("Nowhere"), nullptr);
+    timeline->selectObject("Scene.A.B");
+    timeline->addKey("Scene.A.B.x", 4, "1"); // selects the property
+    EXPECT_TRUE(timeline->removeObject("Scene.A"));
+    EXPECT_EQ(timeline->getSelectedProperty(), nullptr);
+    EXPECT_EQ(timeline->selectObject("Scene.A.B"), nullptr);
+    EXPECT_FALSE(timeline->removeObject("Scene.A"));
+    EXPECT_TRUE(timeline->removeObject("")); // the root stays
+    EXPECT_EQ(timeline->selectObject(""), timeline->root());
+}
+
+TEST_F(TimelineFixture, KeysAndNavigation) {
+    EXPECT_FALSE(timeline->addKey(1, "1")); // nothing selected
+    timeline->addProperty("Scene.A.x", "float", true);
+    EXPECT_FALSE(timeline->addKey(-1, "1"));
+    timeline->addKey(10, "1");
+    timeline->addKey(30, "3");
+    timeline->addProperty("Scene.B.y", "float", true);
+    timeline->addKey(20, "2");
+    timeline->addKey(20, "5", KeyStep); // replaces value and mode
+    const Key* key = timeline->getSelectedProperty()->track().find(20);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->toString(), "5");
+    EXPECT_EQ(key->mode, KeyStep);
+    EXPECT_EQ(timeline->getSelectedProperty()->track().keys().size(), 1u);
+
+    timeline->setFrame(15);
+    timeline->nextKey();
+    EXPECT_EQ(timeline->getFrame(), 20);
+    timeline->nextKey();
+    EXPECT_EQ(timeline->getFrame(), 30);
+    timeline->nextKey();
+    EXPECT_EQ(timeline->getFrame(), 150); // none above: the end
+    timeline->prevKey();
+    EXPECT_EQ(timeline->getFrame(), 30);
+    timeline->selectObject("Scene.B"); // only B's keys count now
+    timeline->prevKey();
+    EXPECT_EQ(timeline->getFrame(), 20);
+    timeline->prevKey();
+    EXPECT_EQ(timeline->getFrame(), 0);
+    timeline->selectProperty("Scene.B.y");
+    EXPECT_TRUE(timeline->removeKey(20));
+    EXPECT_FALSE(timeline->removeKey(20));
+    timeline->selectObject("Scene");
+    timeline->setFrame(25);
+    timeline->prevKey();
+    EXPECT_EQ(timeline->getFrame(), 10);
+
+    timeline->selectProperty("Scene.A.x");
+    timeline->setFrame(12);
+    timeline->setSelectedValue("9");
+    EXPECT_EQ(timeline->getSelectedProperty()->track().find(12)->mode, KeyEase);
+    EXPECT_EQ(timeline->getSelectedValue(), "");
+}
+
+TEST_F(TimelineFixture, RecordKeyTakesTheCurrentValues) {
+    std::vector<std::string> synced;
+    script->setSyncHook([&](const std::string& t) { synced.push_back(t); });
+    run("Scene = {A = {x = 3, y = 4, B = {z = 5}, w = 6}}; function Scene.A:getW() return self.w end");
+    synced.clear();
+    timeline->addProperty("Scene.A.x", "float", true);
+    timeline->addProperty("Scene.A.y", "float", true);
+    timeline->addProperty("Scene.A.B.z", "int", true);
+    timeline->addFuncProperty("Scene.A.w", "float", true, "setW", "getW");
+    timeline->selectProperty("Scene.A.x");
+    timeline->setFrame(7);
+    timeline->recordKey();
+    Object* a = timeline->selectObject("Scene.A");
+    timeline->setFrame(9);
+    timeline->recordKey(); // every property of A and below
+    EXPECT_EQ(timeline->getSelectedObject(), a);
+    EXPECT_EQ(timeline->selectProperty("Scene.A.x")->track().find(7)->toString(), "3");
+    for (const char* path : {"Scene.A.x", "Scene.A.y", "Scene.A.B.z", "Scene.A.w"}) {
+        Property* p = timeline->selectProperty(path);
+        ASSERT_NE(p->track().find(9), nullptr) << path;
+    }
+    EXPECT_EQ(timeline->selectProperty("Scene.A.w")->track().find(9)->toString(), "6");
+    EXPECT_EQ(timeline->selectProperty("Scene.A.B.z")->track().find(9)->toString(), "5");
+    EXPECT_TRUE(synced.empty()); // recording is not itself recorded
+    EXPECT_FALSE(script->getNoRecord());
+}
+
+TEST_F(TimelineFixture, QueResumesOnlyWhatWasPlaying) {
+    timeline->play();
+    timeline->waitForQue();
+    EXPECT_TRUE(timeline->isWaitingForQue());
+    timeline->pause();
+    timeline->emitQue();
+    EXPECT_FALSE(timeline->isWaitingForQue());
+    EXPECT_TRUE(timeline->isPlaying());
+    timeline->stop();
+    timeline->waitForQue();
+    timeline->emitQue();
+    EXPECT_FALSE(timeline->isPlaying());
+}
+
+TEST_F(TimelineFixture, ClearKeepsObjectsButDropsEverythingElse) {
+    timeline->addLabel(3, "a");
+    timeline->setFrameScript(4, "x = 1");
+    timeline->addProperty("Scene.A.x", "float", true);
+    timeline->addKey(5, "1");
+    timeline->play();
+    timeline->setFrame(20);
+    timeline->waitForQue();
+    timeline->clear();
+    EXPECT_FALSE(timeline->isPlaying());
+    EXPECT_FALSE(timeline->isWaitingForQue());
+    EXPECT_EQ(timeline->getFrame(), 0);
+    EXPECT_TRUE(timeline->labels().empty());
+    EXPECT_TRUE(timeline->frameScripts().empty());
+    Object* a = timeline->selectObject("Scene.A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->properties().empty());
+    EXPECT_TRUE(timeline->root()->keyFrames().empty());
+    EXPECT_EQ(timeline->serialize(), "Timeline:clear();\nTimeline:addObject(\"Scene.A\");\n");
+}
+
+TEST_F(TimelineFixture, SerialisedTimelinesReadBackToTheSameText) {
+    timeline->clear();
+    EXPECT_EQ(timeline->serialize(), "Timeline:clear();\n");
+
+    timeline->addLabel(0, "start");
+    timeline->addLabel(30, "say \"hi\"]]");
+    timeline->setFrameScript(5, "print(\"five\")\nx = [[a]]");
+    timeline->setFrameScript(6, "\nstarts with a line break");
+    timeline->addObject("Scene.Empty");
+    const struct { const char* type; const char* value; } keys[] = {
+        {"float", "1.25"}, {"int", "12345678"}, {"bool", "false"}, {"fader", "true"}, {"vec1", "0.5"},
+        {"vec3", "1, -2.5, 3"}, {"quat", "0, 0.7071, 0, 0.7071"}, {"value", "GlobalTime.time * 2"},
+        {"script", "log = 'a, b'"}, {"string", "'text with , comma'"}, {"none", "1"},
+    };
+    int frame = 1;
+    for (const auto& k : keys) {
+        timeline->addProperty(std::string("Scene.Types.") + k.type, k.type, true);
+        timeline->addKey(frame, k.value);
+        timeline->addKey(frame + 10, k.value, KeyLinear);
+        ++frame;
+    }
+    timeline->addProperty("Scene.Types.off", "float", false);
+    timeline->addKey(2, "2");
+    timeline->addFuncProperty("Scene.Cam.fov", "float", true, "setFov", "getFov");
+    timeline->addKey(0, "60");
+    timeline->addFuncProperty("Scene.Cam.roll", "float", false, "setRoll", "getRoll");
+    timeline->setFrameRate(25);
+    timeline->setFrameLength(300);
+    timeline->setLoop(true);
+
+    const std::string text = timeline->serialize();
+    EXPECT_NE(text.find("Timeline:addKey(6, \"1, -2.5, 3\", 3);\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Timeline:addLabel(0, \"start\", 0);\n"), std::string::npos);
+    EXPECT_NE(text.find("Timeline:addFuncProperty(\"Scene.Cam.fov\", \"float\", true, \"setFov\", \"getFov\");Timeline:addKey("),
+              std::string::npos);
+    EXPECT_NE(text.find("Timeline.frameRate = 25;\nTimeline.frameLength = 300;\nTimeline.loop = true;\n"), std::string::npos);
+    {
+        Timeline fresh; // becomes the global `Timeline` while it lives
+        EXPECT_EQ(script->eval(text), "");
+        EXPECT_EQ(fresh.serialize(), text);
+        EXPECT_TRUE(echoed.empty());
+    }
+    timeline = Timeline::instance();
+    run("Timeline = wexaAnimation.Timeline:instance()");
+}
