@@ -46,6 +46,7 @@ TEST(Startup, FirstUseOfTheClockCreatesEngineThenStateManager) {
 }
 
 TEST(Startup, DeletingAnInstanceFromScriptMakesTheNextUseCreateAFreshOne) {
+    wexaAnimation::GlobalTime::instance();
     Script* script = Script::instance();
     EXPECT_EQ(script->eval("GlobalTime:setFps(12); GlobalTime:delete()"), "");
     wexaAnimation::GlobalTime* fresh = wexaAnimation::GlobalTime::instance();
