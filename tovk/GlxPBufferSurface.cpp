@@ -47,6 +47,25 @@ std::vector<int> translatePixelFormat(const std::vector<int>& list, bool& floatP
     return a;
 }
 
+// The first config for the request whose colour buffer is no deeper than the screen.
+GLXFBConfig chooseConfig(Display* dpy, int screen, const std::vector<int>& request)
+{
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(dpy, screen, request.data(), &count);
+    if (!configs)
+        return nullptr;
+    GLXFBConfig chosen = nullptr;
+    const int screenDepth = DefaultDepth(dpy, screen);
+    for (int i = 0; i < count && !chosen; ++i) {
+        int bufferSize = 0;
+        glXGetFBConfigAttrib(dpy, configs[i], GLX_BUFFER_SIZE, &bufferSize);
+        if (bufferSize <= screenDepth)
+            chosen = configs[i];
+    }
+    XFree(configs);
+    return chosen;
+}
+
 }  // namespace
 
 GlxPBufferSurface::~GlxPBufferSurface() { destroy(); }
@@ -76,15 +95,19 @@ bool GlxPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
         config = configs[0];
         XFree(configs);
     } else {
-        const std::vector<int> request = translatePixelFormat(pixelFormat, floatPixels);
-        GLXFBConfig* configs = glXChooseFBConfig(dpy, screen, request.data(), &count);
-        if (!configs || count < 1) {
-            if (configs)
-                XFree(configs);
-            return false;
+        config = chooseConfig(dpy, screen, translatePixelFormat(pixelFormat, floatPixels));
+        if (!config) {
+            // The software rasteriser presents pbuffers through the X server, which refuses
+            // images deeper than the screen: try again without the alpha channel.
+            std::vector<int> withoutAlpha;
+            for (size_t i = 0; i + 1 < pixelFormat.size() && pixelFormat[i] != 0; i += 2)
+                if (pixelFormat[i] != pb::ALPHA_BITS)
+                    withoutAlpha.insert(withoutAlpha.end(), {pixelFormat[i], pixelFormat[i + 1]});
+            withoutAlpha.push_back(0);
+            config = chooseConfig(dpy, screen, translatePixelFormat(withoutAlpha, floatPixels));
         }
-        config = configs[0];
-        XFree(configs);
+        if (!config)
+            return false;
     }
 
     std::vector<int> attribs = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height,
@@ -107,6 +130,9 @@ bool GlxPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
         }
         ownContext = true;
     }
+    int doubleBuffer = False;
+    glXGetFBConfigAttrib(dpy, config, GLX_DOUBLEBUFFER, &doubleBuffer);
+    doubleBuffered = doubleBuffer == True;
     display = dpy;
     pbuffer = pb;
     context = ctx;
@@ -152,6 +178,9 @@ bool GlxPBufferSurface::swap()
 {
     if (!pbuffer)
         return false;
+    // A single-buffered pbuffer already holds its image; nothing to present.
+    if (!doubleBuffered)
+        return true;
     glXSwapBuffers(static_cast<Display*>(display), pbuffer);
     return true;
 }

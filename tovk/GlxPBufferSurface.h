@@ -23,6 +23,7 @@ private:
     unsigned long pbuffer = 0;
     void* context = nullptr;
     bool ownContext = false;
+    bool doubleBuffered = false;
 };
 
 }  // namespace tovk

@@ -1,0 +1,240 @@
+// Render-to-texture buffers: each method renders a known scene into its texture, read back.
+#include "EglTestContext.h"
+#include "TestSupport.h"
+
+#include "tovk/PBuffer.h"
+#include "tovk/RTTBuffer.h"
+#include "tovk/tovk.h"
+
+#include <epoxy/gl.h>
+#include <epoxy/glx.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int size = 64;
+
+// Renders the quadrant picture through `buffer` and checks the texture it leaves.
+void expectTextureHoldsScene(tovk::RTTBuffer& buffer, const char* method)
+{
+    SCOPED_TRACE(method);
+    const Picture scene = Picture::quadrants(size, size);
+    buffer.beginRenderToTexture(GL_TEXTURE_2D);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawPicture(scene);
+    buffer.endRenderToTexture(GL_TEXTURE_2D);
+
+    buffer.beginUseTexture();
+    GLint textureWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
+    ASSERT_EQ(textureWidth, size);
+    std::vector<unsigned char> texels(static_cast<size_t>(size) * size * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    buffer.endUseTexture();
+    for (int y = 4; y < size; y += 8)
+        for (int x = 4; x < size; x += 8) {
+            const unsigned char* t = &texels[(static_cast<size_t>(y) * size + x) * 4];
+            ASSERT_EQ(channelDifference(t, scene.at(x, y)), 0) << "texel " << x << "," << y;
+        }
+}
+
+const struct {
+    int type;
+    const char* name;
+} methods[] = {
+    {TOVK_RTT_READPIXEL, "read-back"}, {TOVK_RTT_COPYSUBTEX, "copy"}, {TOVK_RTT_PBUFFER, "pbuffer"},
+    {TOVK_RTT_PBUFFER_RTT, "pbuffer bound as texture"}, {TOVK_RTT_FBO, "framebuffer object"},
+};
+
+using RTTBufferTest = GlTest;
+
+TEST_F(RTTBufferTest, EveryMethodRendersIntoItsTextureOnEgl)
+{
+    for (const auto& m : methods) {
+        tovk::RTTBuffer buffer;
+        buffer.init(GL_TEXTURE_2D, m.type, size, size, false, false);
+        if (m.type == TOVK_RTT_PBUFFER || m.type == TOVK_RTT_PBUFFER_RTT) {
+            ASSERT_NE(buffer.getPBuffer(), nullptr);
+            ASSERT_TRUE(buffer.getPBuffer()->isTexture()) << m.name << ": pbuffer was not created";
+        }
+        expectTextureHoldsScene(buffer, m.name);
+        // The host's framebuffer and context are current again.
+        GLint framebuffer = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        EXPECT_EQ(framebuffer, 0);
+    }
+}
+
+TEST_F(RTTBufferTest, ByteAndFloatReadBack)
+{
+    const Picture scene = Picture::quadrants(size, size);
+    for (int type : {TOVK_RTT_PBUFFER, TOVK_RTT_PBUFFER_RTT, TOVK_RTT_FBO}) {
+        SCOPED_TRACE(type);
+        tovk::RTTBuffer buffer;
+        buffer.init(GL_TEXTURE_2D, type, size, size, true, false);
+        buffer.beginRenderToTexture(GL_TEXTURE_2D);
+        drawPicture(scene);
+        buffer.endRenderToTexture(GL_TEXTURE_2D);
+        std::vector<unsigned char> bytes(static_cast<size_t>(size) * size * 4);
+        ASSERT_TRUE(buffer.getBuffer(bytes.data()));
+        EXPECT_EQ(channelDifference(&bytes[(static_cast<size_t>(10) * size + 50) * 4], scene.at(50, 10)), 0);
+        std::vector<float> floats(static_cast<size_t>(size) * size * 4);
+        EXPECT_FALSE(buffer.getFPBuffer(floats.data()));
+    }
+
+    for (int type : {TOVK_RTT_READPIXEL, TOVK_RTT_COPYSUBTEX}) {
+        tovk::RTTBuffer buffer;
+        buffer.init(GL_TEXTURE_2D, type, size, size, false, false);
+        unsigned char dst[16] = {0};
+        EXPECT_FALSE(buffer.getBuffer(dst));
+        EXPECT_FALSE(buffer.saveBuffer("unused.png"));
+    }
+
+    tovk::RTTBuffer fp;
+    fp.init(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, false, true);
+    fp.beginRenderToTexture(GL_TEXTURE_2D);
+    glClearColor(2.5f, 0.25f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    fp.endRenderToTexture(GL_TEXTURE_2D);
+    std::vector<unsigned char> bytes(static_cast<size_t>(size) * size * 3);
+    EXPECT_FALSE(fp.getBuffer(bytes.data()));
+    std::vector<float> floats(static_cast<size_t>(size) * size * 3);
+    ASSERT_TRUE(fp.getFPBuffer(floats.data()));
+    EXPECT_FLOAT_EQ(floats[0], 2.5f);
+    EXPECT_FLOAT_EQ(floats[1], 0.25f);
+}
+
+TEST_F(RTTBufferTest, ReadBackOfOddWidthsStaysInsideTheDestination)
+{
+    // 3 bytes per pixel, 13 pixels a row: rows are not multiples of four bytes.
+    tovk::RTTBuffer buffer;
+    buffer.init(GL_TEXTURE_2D, TOVK_RTT_FBO, 13, 7, false, false);
+    buffer.beginRenderToTexture(GL_TEXTURE_2D);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    buffer.endRenderToTexture(GL_TEXTURE_2D);
+    std::vector<unsigned char> exact(13 * 7 * 3);
+    ASSERT_TRUE(buffer.getBuffer(exact.data()));  // AddressSanitizer guards the end
+    EXPECT_EQ(exact.back() , 0);
+    EXPECT_EQ(exact[exact.size() - 3], 255);
+}
+
+TEST_F(RTTBufferTest, SizesTypesAndRepeatedCalls)
+{
+    tovk::RTTBuffer buffer;
+    EXPECT_EQ(buffer.getWidth(), 256);
+    EXPECT_EQ(buffer.getBufferWidth(), 256);
+    buffer.init(GL_TEXTURE_2D, 0, 800, 600, false, false);
+    EXPECT_EQ(buffer.getType(), TOVK_RTT_FBO);
+    EXPECT_EQ(buffer.getBufferWidth(), 1024);
+    EXPECT_EQ(buffer.getBufferHeight(), 1024);
+
+    const struct {
+        int size, pot;
+    } sizes[] = {{64, 64}, {65, 128}, {40, 64}, {5000, 4096}, {2049, 4096}, {1, 64}};
+    for (const auto& s : sizes) {
+        tovk::RTTBuffer b;
+        b.init(GL_TEXTURE_2D, 99, s.size, 10, false, false);  // unknown method: texture only
+        EXPECT_EQ(b.getBufferWidth(), s.pot) << s.size;
+    }
+
+    // A second init releases what the first made.
+    tovk::RTTBuffer twice;
+    twice.init(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, false, false);
+    const unsigned int firstTexture = twice.getTextureIndex();
+    const unsigned int firstFbo = twice.getFBOIndex();
+    twice.init(GL_TEXTURE_2D, TOVK_RTT_READPIXEL, size, size, false, false);
+    EXPECT_FALSE(glIsFramebuffer(firstFbo));
+    EXPECT_TRUE(firstTexture == twice.getTextureIndex() || !glIsTexture(firstTexture));
+    EXPECT_EQ(twice.getFBOIndex(), 0u);
+    expectTextureHoldsScene(twice, "read-back after a second init");
+
+    // Two begins and one end restore the viewport once.
+    glViewport(1, 2, 30, 40);
+    tovk::RTTBuffer nested;
+    nested.init(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, false, false);
+    nested.beginRenderToTexture(GL_TEXTURE_2D);
+    nested.beginRenderToTexture(GL_TEXTURE_2D);
+    nested.endRenderToTexture(GL_TEXTURE_2D);
+    nested.endRenderToTexture(GL_TEXTURE_2D);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 1);
+    EXPECT_EQ(viewport[3], 40);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A GLX context on a small window of the test X server, standing in for the host's window.
+class GlxTestContext {
+public:
+    GlxTestContext()
+    {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        const int attribs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
+                               GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, True,
+                               None};
+        int count = 0;
+        GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attribs, &count);
+        if (!configs || count < 1)
+            return;
+        GLXFBConfig config = configs[0];
+        XFree(configs);
+        XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
+        if (!visual)
+            return;
+        XSetWindowAttributes windowAttribs = {};
+        windowAttribs.colormap = colormap =
+            XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
+        window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, size, size, 0, visual->depth,
+                               InputOutput, visual->visual, CWColormap, &windowAttribs);
+        XFree(visual);
+        XMapWindow(display, window);
+        XSync(display, False);
+        context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
+        valid = window && context && glXMakeContextCurrent(display, window, window, context);
+    }
+    ~GlxTestContext()
+    {
+        if (!display)
+            return;
+        glXMakeContextCurrent(display, None, None, nullptr);
+        if (context)
+            glXDestroyContext(display, context);
+        if (window)
+            XDestroyWindow(display, window);
+        if (colormap)
+            XFreeColormap(display, colormap);
+        XCloseDisplay(display);
+    }
+    bool valid = false;
+
+private:
+    Display* display = nullptr;
+    Window window = 0;
+    Colormap colormap = 0;
+    GLXContext context = nullptr;
+};
+
+TEST(RTTBufferGlxTest, EveryMethodRendersIntoItsTextureOnGlx)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X server (DISPLAY is not set)";
+    GlxTestContext glx;
+    ASSERT_TRUE(glx.valid) << "no GLX context on " << std::getenv("DISPLAY");
+    glViewport(0, 0, size, size);
+    for (const auto& m : methods) {
+        tovk::RTTBuffer buffer;
+        buffer.init(GL_TEXTURE_2D, m.type, size, size, false, false);
+        if (m.type == TOVK_RTT_PBUFFER || m.type == TOVK_RTT_PBUFFER_RTT) {
+            ASSERT_TRUE(buffer.getPBuffer() && buffer.getPBuffer()->isTexture()) << m.name;
+        }
+        expectTextureHoldsScene(buffer, m.name);
+    }
+}
+
+}  // namespace
