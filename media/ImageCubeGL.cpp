@@ -3,6 +3,7 @@
 #include "EnvironmentConfig.h"
 #include "ImageFile.h"
 #include "ImageGL.h"
+#include "PathCase.h"
 #include "PathUtil.h"
 #include "Player.h"
 
@@ -95,7 +96,7 @@ bool ImageCubeGL::loadFaces(const std::string& name) {
         if (suffix == "fts" || suffix == "fits")
             continue;  // such faces are not read at all
         DecodedImage& face = faces[static_cast<std::size_t>(i)];
-        if (!readImageFile(faceName, CropRect{}, maxSize > 0 ? static_cast<unsigned>(maxSize) : 0u, face))
+        if (!readImageFile(resolvePathCase(faceName), CropRect{}, maxSize > 0 ? static_cast<unsigned>(maxSize) : 0u, face))
             continue;
         present[static_cast<std::size_t>(i)] = true;
         if (size == 0) {

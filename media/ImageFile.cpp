@@ -82,7 +82,10 @@ JpegResult decodeJpeg(const std::vector<unsigned char>& bytes, DecodedImage& out
 
 // Reads any other format through OpenImageIO into out (3 or 4 channels of 8 bits).
 bool readWithImageIO(const std::string& path, DecodedImage& out) {
-    auto input = OIIO::ImageInput::open(path);
+    // Keep straight (unassociated) alpha as stored: blending multiplies by alpha itself.
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    auto input = OIIO::ImageInput::open(path, &config);
     if (!input) {
         OIIO::geterror();  // drop the message kept for this thread
         return false;
@@ -101,9 +104,10 @@ bool readWithImageIO(const std::string& path, DecodedImage& out) {
     if (static_cast<unsigned>(fileChannels) == outChannels && !linearFloat) {
         // The common case: read the file's channels as 8 bits straight into the output.
         out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * outChannels);
-        const bool ok = input->read_image(0, 0, 0, fileChannels, OIIO::TypeUInt8, out.pixels.data());
-        if (!ok)
-            input->geterror();
+        // Some readers report a damaged file only as an error message, not in the result.
+        const bool ok = input->read_image(0, 0, 0, fileChannels, OIIO::TypeUInt8, out.pixels.data()) &&
+                        !input->has_error();
+        input->geterror();
         return ok;
     }
 
@@ -111,10 +115,11 @@ bool readWithImageIO(const std::string& path, DecodedImage& out) {
     // first channels as floats and let ImageBufAlgo shape them.
     OIIO::ImageSpec readSpec(spec.width, spec.height, fileChannels, OIIO::TypeFloat);
     OIIO::ImageBuf source(readSpec);
-    if (!input->read_image(0, 0, 0, fileChannels, OIIO::TypeFloat, source.localpixels())) {
-        input->geterror();
+    const bool read = input->read_image(0, 0, 0, fileChannels, OIIO::TypeFloat, source.localpixels()) &&
+                      !input->has_error();
+    input->geterror();
+    if (!read)
         return false;
-    }
     input->close();
     if (linearFloat) {
         // Scene-linear data shown on a display: encode with the sRGB transfer curve.

@@ -3,6 +3,7 @@
 #include "EnvironmentConfig.h"
 #include "ImageFile.h"
 #include "ImageSequenceLoader.h"
+#include "PathCase.h"
 #include "PathUtil.h"
 #include "Player.h"
 
@@ -12,21 +13,16 @@ namespace wexaMedia {
 
 namespace {
 
-const std::array<const char*, 11> StillImageSuffixes = {"bmp", "jpg", "jpeg", "png", "gif", "pic",
-                                                        "pnm", "psd", "tga", "tif", "tiff"};
+// The classic still formats, and the further ones the image reader handles that no movie
+// decoder would: high-dynamic-range and film frames, the other netpbm names, WebP.
+const std::array<const char*, 18> StillImageSuffixes = {"bmp", "jpg", "jpeg", "png", "gif", "pic",
+                                                        "pnm", "psd", "tga", "tif", "tiff", "exr",
+                                                        "hdr", "dpx", "ppm", "pgm", "pbm", "webp"};
 
 unsigned maxTextureSize() {
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
     return size > 0 ? static_cast<unsigned>(size) : 0u;
-}
-
-// Names are classified lower-cased; on a case-sensitive file system the file keeps the case
-// it was given in.
-std::string resolveNameCase(const std::string& parsedName, const std::string& givenName) {
-    if (!fileExists(parsedName) && toLower(givenName) == parsedName && fileExists(givenName))
-        return givenName;
-    return parsedName;
 }
 
 }  // namespace
@@ -75,8 +71,6 @@ bool ImageGL::open(const std::string& fileName) {
     count_ = media.count;
     firstFile_ = media.firstFile;
     const bool sequence = EnvironmentConfig::instance().isSequenceName(fileName);
-    if (!sequence)
-        firstFile_ = resolveNameCase(firstFile_, fileName);
     if (!load(firstFile_))
         return false;
     if (sequence && count_ > 0) {
@@ -100,7 +94,7 @@ void ImageGL::startLoader() {
 bool ImageGL::load(const std::string& fileName) {
     DecodedImage image;
     const CropRect crop{cropX_, cropY_, cropWidth_, cropHeight_};
-    if (!readImageFile(fileName, crop, maxTextureSize(), image))
+    if (!readImageFile(resolvePathCase(fileName), crop, maxTextureSize(), image))
         return false;
     const GLenum format = image.channels == 4 ? GL_RGBA : GL_RGB;
     create(image.width, image.height, format, format, image.pixels.data());

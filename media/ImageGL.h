@@ -21,7 +21,8 @@ namespace wexaMedia {
 class ImageSequenceLoader;
 
 // The name's suffix (text after the last dot, lower-cased) is one of bmp, jpg, jpeg, png,
-// gif, pic, pnm, psd, tga, tif, tiff.
+// gif, pic, pnm, psd, tga, tif, tiff, or of the further still formats exr, hdr, dpx, ppm,
+// pgm, pbm, webp.
 bool isStillImageFile(const std::string& name);
 
 class ImageGL : public TextureGL {

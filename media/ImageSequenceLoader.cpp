@@ -1,6 +1,7 @@
 #include "ImageSequenceLoader.h"
 
 #include "MediaName.h"
+#include "PathCase.h"
 
 #include <algorithm>
 
@@ -142,7 +143,7 @@ void ImageSequenceLoader::work() {
         }
         const std::string fileName = frameFileName(frame);
         lock.unlock();
-        const bool ok = frame < count_ && readImageFile(fileName, crop_, maxSize_, image);
+        const bool ok = frame < count_ && readImageFile(resolvePathCase(fileName), crop_, maxSize_, image);
         lock.lock();
         auto it = entries_.find(frame);
         const bool wanted = std::find(order_.begin(), order_.end(), frame) != order_.end();

@@ -124,8 +124,8 @@ void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, G
         textureHeight_ = height;
     } else {
         target_ = GL_TEXTURE_2D;
-        textureWidth_ = isPowerOfTwoSize(width) ? width : paddedSize(width);
-        textureHeight_ = isPowerOfTwoSize(height) ? height : paddedSize(height);
+        textureWidth_ = paddedSize(width);
+        textureHeight_ = paddedSize(height);
     }
     scaleTexCoords_ = !(target_ == GL_TEXTURE_2D && textureWidth_ == width_ && textureHeight_ == height_);
 

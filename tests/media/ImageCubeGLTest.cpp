@@ -1,0 +1,124 @@
+// The cube source: faces named by keyword, missing faces, refused names, face orientation
+// and sequences of face sets.
+#include "EglContext.h"
+#include "ImageCubeGL.h"
+#include "MediaTestSupport.h"
+
+#include "Player.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using wexaMedia::ImageCubeGL;
+
+namespace {
+
+TemporaryHome home;
+
+std::vector<unsigned char> facePixels(const ImageCubeGL& cube, int face, int& width, int& height) {
+    return readTexture(GL_TEXTURE_CUBE_MAP, cube.texture(), ImageCubeGL::faceTarget(face), width, height);
+}
+
+TEST(ImageCubeGL, CubeImageSuffixes) {
+    for (const char* name : {"sky@front.jpg", "sky@face.PNG", "x.fit", "x.FITS", "x.tiff"})
+        EXPECT_TRUE(wexaMedia::isCubeImageFile(name)) << name;
+    for (const char* name : {"sky@front", "x.mp4", "x.fts"})
+        EXPECT_FALSE(wexaMedia::isCubeImageFile(name)) << name;
+}
+
+TEST(ImageCubeGL, OnlyTheFrontFaceGivesACompleteCubeAtItsSize) {
+    EglContext gl;
+    TempFolder dir;
+    // Top row red, the rest blue: the face arrives top row first, like flat pictures.
+    const int size = 8;
+    const auto picture = makePicture(size, size, [](int, int y) { return y == 0 ? 0xFF0000u : 0x0000FFu; });
+    ASSERT_TRUE(writePicture(dir.file("sky@front.bmp"), size, size, 3, picture));
+    ImageCubeGL cube;
+    ASSERT_TRUE(cube.open(dir.file("sky@front.bmp")));
+    EXPECT_TRUE(cube.isLoaded());
+    EXPECT_EQ(cube.fileName(), dir.file("sky@face.bmp"));
+    EXPECT_EQ(cube.faceWidth(), size);
+    EXPECT_EQ(cube.player(), nullptr);
+    int w = 0, h = 0;
+    const auto front = facePixels(cube, 0, w, h);
+    ASSERT_EQ(w, size);
+    EXPECT_EQ(rgbAt(front, 0), 0xFF0000u);
+    EXPECT_EQ(rgbAt(front, size * (size - 1)), 0x0000FFu);
+    for (int face = 1; face < 6; ++face) {
+        facePixels(cube, face, w, h);
+        EXPECT_EQ(w, size) << face;
+        EXPECT_EQ(h, size) << face;
+    }
+    GLint complete = 0;
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube.texture());
+    cube.bind();
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
+    cube.unbind();
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
+    (void)complete;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    cube.release();
+    EXPECT_EQ(cube.texture(), 0u);
+    EXPECT_FALSE(cube.isLoaded());
+}
+
+TEST(ImageCubeGL, FacesOfAnotherSizeAreBroughtToTheFirstFacesSize) {
+    EglContext gl;
+    TempFolder dir;
+    ASSERT_TRUE(writeSolid(dir.file("room@front.png"), 16, 16, 0xFF0000u));
+    ASSERT_TRUE(writeSolid(dir.file("room@left.png"), 32, 32, 0x00FF00u));
+    ImageCubeGL cube;
+    ASSERT_TRUE(cube.open(dir.file("room@left.png")));
+    int w = 0, h = 0;
+    const auto left = facePixels(cube, 2, w, h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(rgbAt(left, 0), 0x00FF00u);
+    const auto front = facePixels(cube, 0, w, h);
+    EXPECT_EQ(rgbAt(front, 0), 0xFF0000u);
+}
+
+TEST(ImageCubeGL, RefusedNames) {
+    EglContext gl;
+    TempFolder dir;
+    ASSERT_TRUE(writeSolid(dir.file("sky@front.png"), 8, 8, 0xFF0000u));
+    writeBytes(dir.file("sky@front.fits"), "SIMPLE  =                    T");
+    writeBytes(dir.file("bad@front.png"), "");
+    ImageCubeGL cube;
+    for (const char* name : {"sky@front.fits", "sky@front.mp4", "none@front.png", "bad@front.png"}) {
+        EXPECT_FALSE(cube.open(dir.file(name))) << name;
+        EXPECT_EQ(cube.texture(), 0u) << name;
+        EXPECT_FALSE(cube.isLoaded()) << name;
+    }
+}
+
+TEST(ImageCubeGL, FaceSequenceFollowsItsPlayerAndKeepsAMissingFrame) {
+    EglContext gl;
+    TempFolder dir;
+    for (int n = 1; n <= 3; ++n) {
+        char name[48];
+        std::snprintf(name, sizeof name, "cube@front#%02d.png", n);
+        ASSERT_TRUE(writeSolid(dir.file(name), 8, 8, unsigned(n) * 0x400000u));
+    }
+    ImageCubeGL cube;
+    ASSERT_TRUE(cube.open(dir.file("cube@front#02.png")));
+    EXPECT_EQ(cube.first(), 1);
+    EXPECT_EQ(cube.count(), 3);
+    ASSERT_NE(cube.player(), nullptr);
+    int w = 0, h = 0;
+    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), 0x400000u);
+
+    cube.player()->setFrame(2);
+    cube.bind();
+    cube.unbind();
+    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), 0xC00000u);
+
+    std::filesystem::remove(dir.file("cube@front#02.png"));
+    cube.player()->setFrame(1);
+    cube.bind();
+    cube.unbind();
+    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), 0xC00000u);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Reading picture files: every format shows the same way up, deep formats become 8 bits,
+// crop and scale, and broken files fail cleanly.
+#include "ImageFile.h"
+#include "MediaTestSupport.h"
+
+#include <OpenImageIO/imageio.h>
+#include <gtest/gtest.h>
+
+using wexaMedia::CropRect;
+using wexaMedia::DecodedImage;
+using wexaMedia::readImageFile;
+
+namespace {
+
+// Four colour bands, top to bottom: red, green, blue, white; the left half of each band in
+// another colour, so a mirrored or flipped picture is told apart. Channels are 0 or 255 only,
+// so that linear formats read back exactly.
+unsigned bandColour(int x, int y, int width, int height) {
+    static const unsigned right[4] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu};
+    static const unsigned left[4] = {0xFFFF00u, 0x00FFFFu, 0xFF00FFu, 0x000000u};
+    const int band = y * 4 / height;
+    return x < width / 2 ? left[band] : right[band];
+}
+
+bool closeColour(unsigned a, unsigned b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+class ImageFileFormats : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ImageFileFormats, PictureArrivesTopRowFirstInEveryFormat) {
+    TempFolder dir;
+    const int w = 32, h = 32;
+    const std::string path = dir.file(std::string("bands.") + GetParam());
+    ASSERT_TRUE(writePicture(path, w, h, 3, makePicture(w, h, [&](int x, int y) { return bandColour(x, y, w, h); })));
+    DecodedImage image;
+    ASSERT_TRUE(readImageFile(path, CropRect{}, 0, image));
+    ASSERT_EQ(image.width, unsigned(w));
+    ASSERT_EQ(image.height, unsigned(h));
+    ASSERT_EQ(image.channels, 3u);
+    const int tolerance = std::string(GetParam()) == "jpg" ? 24 : 0;
+    for (int y : {2, 10, 18, 26, 29})
+        for (int x : {3, 28})
+            EXPECT_TRUE(closeColour(rgbAt(image.pixels, y * w + x), bandColour(x, y, w, h), tolerance))
+                << GetParam() << " at " << x << "," << y << ": " << std::hex << rgbAt(image.pixels, y * w + x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImageFileFormats,
+                         ::testing::Values("png", "BMP", "bmp", "tga", "tif", "jpg", "pnm", "exr", "dpx", "sgi"));
+
+TEST(ImageFile, DeepGreyAndAlphaPicturesBecomeEightBitRgbOrRgba) {
+    TempFolder dir;
+    // 16-bit PNG, full white left and black right.
+    {
+        std::vector<unsigned short> pixels(4 * 2 * 3, 0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                for (int c = 0; c < 3; ++c)
+                    pixels[(y * 4 + x) * 3 + c] = 65535;
+        auto out = OIIO::ImageOutput::create(dir.file("deep.png"));
+        ASSERT_TRUE(out);
+        OIIO::ImageSpec spec(4, 2, 3, OIIO::TypeUInt16);
+        ASSERT_TRUE(out->open(dir.file("deep.png"), spec) && out->write_image(OIIO::TypeUInt16, pixels.data()) && out->close());
+    }
+    DecodedImage image;
+    ASSERT_TRUE(readImageFile(dir.file("deep.png"), CropRect{}, 0, image));
+    EXPECT_EQ(image.channels, 3u);
+    EXPECT_EQ(rgbAt(image.pixels, 0), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(image.pixels, 3), 0x000000u);
+
+    // Grey: three equal channels.
+    ASSERT_TRUE(writePicture(dir.file("grey.png"), 2, 1, 1, {40, 200}));
+    ASSERT_TRUE(readImageFile(dir.file("grey.png"), CropRect{}, 0, image));
+    EXPECT_EQ(image.channels, 3u);
+    EXPECT_EQ(rgbAt(image.pixels, 0), 0x282828u);
+    EXPECT_EQ(rgbAt(image.pixels, 1), 0xC8C8C8u);
+
+    // With alpha: four channels, alpha kept.
+    ASSERT_TRUE(writePicture(dir.file("alpha.png"), 1, 1, 4, {10, 20, 30, 128}));
+    ASSERT_TRUE(readImageFile(dir.file("alpha.png"), CropRect{}, 0, image));
+    ASSERT_EQ(image.channels, 4u);
+    EXPECT_EQ(image.pixels, (std::vector<unsigned char>{10, 20, 30, 128}));
+}
+
+TEST(ImageFile, CropKeepsTheRectangleAndScaleFitsTheLimit) {
+    TempFolder dir;
+    const int w = 200, h = 100;
+    // The colour encodes the column.
+    ASSERT_TRUE(writePicture(dir.file("wide.png"), w, h, 3, makePicture(w, h, [](int x, int y) { return unsigned(x) << 16 | unsigned(y); })));
+    DecodedImage image;
+    ASSERT_TRUE(readImageFile(dir.file("wide.png"), CropRect{0.25f, 0.0f, 0.5f, 1.0f}, 0, image));
+    EXPECT_EQ(image.width, 100u);
+    EXPECT_EQ(image.height, 100u);
+    EXPECT_EQ(rgbAt(image.pixels, 0), 50u << 16);
+    EXPECT_EQ(rgbAt(image.pixels, 99 * 100 + 99), (149u << 16) | 99u);
+
+    // Rows from the top: a crop of the lower half starts at row 50.
+    ASSERT_TRUE(readImageFile(dir.file("wide.png"), CropRect{0.0f, 0.5f, 1.0f, 0.5f}, 0, image));
+    EXPECT_EQ(image.height, 50u);
+    EXPECT_EQ(rgbAt(image.pixels, 0), 50u);
+
+    // A rectangle reaching past the picture keeps the part on it.
+    ASSERT_TRUE(readImageFile(dir.file("wide.png"), CropRect{0.75f, 0.0f, 0.5f, 1.0f}, 0, image));
+    EXPECT_EQ(image.width, 50u);
+    EXPECT_EQ(rgbAt(image.pixels, 0), 150u << 16);
+
+    ASSERT_TRUE(readImageFile(dir.file("wide.png"), CropRect{}, 64, image));
+    EXPECT_EQ(image.width, 64u);
+    EXPECT_EQ(image.height, 32u);
+}
+
+TEST(ImageFile, BrokenFilesFailCleanly) {
+    TempFolder dir;
+    ASSERT_TRUE(writePicture(dir.file("good.png"), 64, 64, 3, makePicture(64, 64, [](int x, int y) { return unsigned(x * y); })));
+    ASSERT_TRUE(writePicture(dir.file("good.jpg"), 64, 64, 3, makePicture(64, 64, [](int x, int y) { return unsigned(x * y); })));
+    ASSERT_TRUE(writePicture(dir.file("good.tif"), 64, 64, 3, makePicture(64, 64, [](int x, int y) { return unsigned(x * y); })));
+    const std::string png = readBytes(dir.file("good.png"));
+    const std::string jpg = readBytes(dir.file("good.jpg"));
+    const std::string tif = readBytes(dir.file("good.tif"));
+    writeBytes(dir.file("empty.png"), "");
+    writeBytes(dir.file("empty.jpg"), "");
+    writeBytes(dir.file("text.png"), "this is not a picture\n");
+    writeBytes(dir.file("cut.png"), png.substr(0, png.size() / 2));
+    writeBytes(dir.file("cut.jpg"), jpg.substr(0, jpg.size() / 2));
+    writeBytes(dir.file("head.jpg"), jpg.substr(0, 40));
+    writeBytes(dir.file("cut.tif"), tif.substr(0, tif.size() / 2));
+    std::string garbage = jpg.substr(0, 4);
+    for (int i = 0; i < 4000; ++i)
+        garbage.push_back(static_cast<char>((i * 7919) & 0xFF));
+    writeBytes(dir.file("garbage.jpg"), garbage);
+
+    for (const char* name : {"missing.png", "missing.jpg", "empty.png", "empty.jpg", "text.png", "cut.png", "cut.jpg",
+                             "head.jpg", "cut.tif", "garbage.jpg"}) {
+        DecodedImage image;
+        image.pixels.assign(12, 7);
+        EXPECT_FALSE(readImageFile(dir.file(name), CropRect{}, 0, image)) << name;
+        EXPECT_EQ(image.width, 0u) << name;
+        EXPECT_TRUE(image.pixels.empty()) << name;
+    }
+    // The directory itself is no picture either.
+    DecodedImage image;
+    EXPECT_FALSE(readImageFile(dir.path(), CropRect{}, 0, image));
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The still-image source: opening and loading files into the texture, upright in every
+// format, crop, failures that leave the source as it was, and image sequences.
+#include "EglContext.h"
+#include "ImageGL.h"
+#include "MediaTestSupport.h"
+
+#include "GlobalTime.h"
+#include "Player.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using wexaMedia::ImageGL;
+
+namespace {
+
+TemporaryHome home;
+
+// Top row red, bottom row blue, left column of each row darker.
+unsigned orientationColour(int x, int y) {
+    const unsigned c = y == 0 ? 0xFF0000u : 0x0000FFu;
+    return x == 0 ? (c & 0x7F7F7Fu) : c;
+}
+
+std::vector<unsigned char> texturePixels(const ImageGL& image, int& width, int& height) {
+    return readTexture(image.target(), image.texture(), image.target(), width, height);
+}
+
+TEST(ImageGL, StillImageSuffixes) {
+    for (const char* name : {"a.bmp", "A.BMP", "x.jpg", "x.JPEG", "x.png", "x.gif", "x.pic", "x.pnm", "x.psd", "x.tga",
+                             "x.tif", "x.tiff", "x.exr", "dir.v2/pic#0001.png"})
+        EXPECT_TRUE(wexaMedia::isStillImageFile(name)) << name;
+    for (const char* name : {"x.mp4", "x.avi", "x.fits", "x", "png", "x.png.txt", "dir.png/movie"})
+        EXPECT_FALSE(wexaMedia::isStillImageFile(name)) << name;
+}
+
+TEST(ImageGL, BmpShowsTheSameWayUpAsPngWithTopRowAtT0) {
+    EglContext gl;
+    TempFolder dir;
+    const int w = 3, h = 2;
+    const auto picture = makePicture(w, h, orientationColour);
+    ASSERT_TRUE(writePicture(dir.file("pic.png"), w, h, 3, picture));
+    ASSERT_TRUE(writePicture(dir.file("pic.BMP"), w, h, 3, picture));
+    for (const char* name : {"pic.png", "pic.BMP"}) {
+        ImageGL image;
+        image.setRectangleTexturesAllowed(false);
+        ASSERT_TRUE(image.open(dir.file(name))) << name;
+        EXPECT_TRUE(image.isLoaded());
+        EXPECT_EQ(image.player(), nullptr);
+        EXPECT_EQ(image.width(), unsigned(w));
+        int tw = 0, th = 0;
+        const auto pixels = texturePixels(image, tw, th);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(rgbAt(pixels, y * tw + x), orientationColour(x, y)) << name << " " << x << "," << y;
+    }
+}
+
+TEST(ImageGL, FilesInFoldersOfAnyCaseAreFound) {
+    EglContext gl;
+    TempFolder dir;
+    std::filesystem::create_directory(dir.file("Pictures"));
+    ASSERT_TRUE(writeSolid(dir.file("Pictures/Dome@DMST.PNG"), 4, 4, 0x00FF00u));
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("Pictures/Dome@DMST.PNG")));
+    EXPECT_EQ(image.kind(), FaceKind::DomeMaster);
+    int tw = 0, th = 0;
+    EXPECT_EQ(rgbAt(texturePixels(image, tw, th), 0), 0x00FF00u);
+}
+
+TEST(ImageGL, AlphaPicturesGiveAnRgbaTexture) {
+    EglContext gl;
+    TempFolder dir;
+    ASSERT_TRUE(writePicture(dir.file("a.png"), 1, 1, 4, {1, 2, 3, 4}));
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("a.png")));
+    EXPECT_EQ(image.format(), static_cast<GLenum>(GL_RGBA));
+    EXPECT_EQ(image.internalFormat(), static_cast<GLenum>(GL_RGBA));
+    EXPECT_TRUE(image.hasAlpha());
+}
+
+TEST(ImageGL, CropThenReloadKeepsTheBlock) {
+    EglContext gl;
+    TempFolder dir;
+    const int w = 200, h = 100;
+    ASSERT_TRUE(writePicture(dir.file("wide.png"), w, h, 3, makePicture(w, h, [](int x, int) { return unsigned(x); })));
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("wide.png")));
+    EXPECT_EQ(image.width(), 200u);
+    image.setCrop(0.25f, 0.0f, 0.5f, 1.0f);
+    ASSERT_TRUE(image.load(image.fileName()));
+    EXPECT_EQ(image.width(), 100u);
+    EXPECT_EQ(image.height(), 100u);
+    EXPECT_EQ(image.target(), static_cast<GLenum>(GL_TEXTURE_RECTANGLE_ARB));
+    int tw = 0, th = 0;
+    const auto pixels = texturePixels(image, tw, th);
+    EXPECT_EQ(rgbAt(pixels, 0), 50u);
+    EXPECT_EQ(rgbAt(pixels, 99), 149u);
+}
+
+TEST(ImageGL, FailedLoadLeavesTheSourceAsItWas) {
+    EglContext gl;
+    TempFolder dir;
+    ASSERT_TRUE(writeSolid(dir.file("good.png"), 8, 8, 0xFF0000u));
+    ASSERT_TRUE(writeSolid(dir.file("good.jpg"), 64, 64, 0xFF0000u));
+    const std::string jpg = readBytes(dir.file("good.jpg"));
+    writeBytes(dir.file("empty.png"), "");
+    writeBytes(dir.file("text.jpg"), "not a picture");
+    writeBytes(dir.file("cut.jpg"), jpg.substr(0, jpg.size() / 2));
+
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("good.png")));
+    const GLuint texture = image.texture();
+    for (const char* name : {"missing.png", "empty.png", "text.jpg", "cut.jpg", "notes.txt"}) {
+        EXPECT_FALSE(image.load(dir.file(name))) << name;
+        EXPECT_FALSE(image.open(dir.file(name))) << name;
+        EXPECT_EQ(image.texture(), texture) << name;
+        EXPECT_EQ(image.fileName(), dir.file("good.png")) << name;
+        EXPECT_TRUE(image.isLoaded());
+        EXPECT_EQ(image.width(), 8u);
+    }
+    int tw = 0, th = 0;
+    EXPECT_EQ(rgbAt(texturePixels(image, tw, th), 0), 0xFF0000u);
+
+    image.release();
+    EXPECT_EQ(image.texture(), 0u);
+    EXPECT_FALSE(image.isLoaded());
+}
+
+// Frame n of a test sequence is a solid colour derived from n.
+unsigned frameColour(int number) {
+    return (unsigned(number) * 5u) << 16 | 0x40u;
+}
+
+class ImageSequence : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int n = 3; n <= 10; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "pic#%04d.png", n);
+            ASSERT_TRUE(writeSolid(dir.file(name), 16, 8, frameColour(n)));
+        }
+    }
+    unsigned shownColour(const ImageGL& image) {
+        int tw = 0, th = 0;
+        return rgbAt(texturePixels(image, tw, th), 0);
+    }
+    EglContext gl;
+    TempFolder dir;
+};
+
+TEST_F(ImageSequence, OpenFindsTheWholeSequenceAndStartsAtItsFirstFile) {
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("pic#0007.png")));
+    EXPECT_EQ(image.first(), 3);
+    EXPECT_EQ(image.count(), 8);
+    EXPECT_EQ(image.fileName(), dir.file("pic#0003.png"));
+    EXPECT_EQ(image.pattern(), dir.file("pic#%04d.png"));
+    ASSERT_NE(image.player(), nullptr);
+    EXPECT_EQ(image.player()->getFrameLength(), 8);
+    EXPECT_FALSE(image.player()->isPlaying());
+    EXPECT_EQ(shownColour(image), frameColour(3));
+}
+
+TEST_F(ImageSequence, PictureChangesOnlyInBind) {
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("pic#0003.png")));
+    wexaAnimation::Player& player = *image.player();
+    player.setFrame(4);
+    image.update();
+    EXPECT_EQ(shownColour(image), frameColour(3));
+    image.bind();
+    image.unbind();
+    EXPECT_EQ(shownColour(image), frameColour(7));
+    EXPECT_EQ(image.fileName(), dir.file("pic#0007.png"));
+    EXPECT_FALSE(player.getChanged());
+}
+
+TEST_F(ImageSequence, MissingFrameKeepsThePreviousPicture) {
+    // A longer sequence, so that the frames removed below lie beyond what is decoded ahead.
+    for (int n = 11; n <= 40; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "pic#%04d.png", n);
+        ASSERT_TRUE(writeSolid(dir.file(name), 16, 8, frameColour(n)));
+    }
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("pic#0003.png")));
+    ASSERT_EQ(image.count(), 38);
+    wexaAnimation::Player& player = *image.player();
+    std::filesystem::remove(dir.file("pic#0033.png"));
+    writeBytes(dir.file("pic#0034.png"), "broken");
+    player.setFrame(27);
+    image.bind();
+    image.unbind();
+    ASSERT_EQ(shownColour(image), frameColour(30));
+    for (int frame : {30, 31}) {
+        player.setFrame(frame);
+        image.bind();
+        image.unbind();
+        EXPECT_EQ(shownColour(image), frameColour(30)) << frame;
+        EXPECT_EQ(image.fileName(), dir.file("pic#0030.png"));
+    }
+    player.setFrame(32);
+    image.bind();
+    image.unbind();
+    EXPECT_EQ(shownColour(image), frameColour(35));
+}
+
+TEST_F(ImageSequence, PlaysOnTheGlobalClockAndLoops) {
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("pic#0003.png")));
+    wexaAnimation::GlobalTime& clock = *wexaAnimation::GlobalTime::instance();
+    clock.setConstantInterval(true);
+    clock.setFps(30.0f);
+    wexaAnimation::Player& player = *image.player();
+    player.play();
+    // Play one round and a bit; each draw may show the wanted frame a little later while it
+    // is still being decoded, but never a frame out of order.
+    int lastShownNumber = 3;
+    bool wrapped = false;
+    for (int step = 0; step < 11; ++step) {
+        clock.update();
+        image.update();
+        image.bind();
+        image.unbind();
+        const unsigned colour = shownColour(image);
+        const int number = int(colour >> 16) / 5;
+        EXPECT_EQ(colour, frameColour(number));
+        if (number < lastShownNumber)
+            wrapped = true;
+        lastShownNumber = number;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    player.pause();
+    image.bind();
+    image.unbind();
+    EXPECT_EQ(shownColour(image), frameColour(3 + player.getFrame()));
+    EXPECT_TRUE(wrapped || player.getFrame() < 3);
+    clock.setConstantInterval(false);
+}
+
+TEST_F(ImageSequence, ReleaseDropsPlayerAndPicture) {
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("pic#0005.png")));
+    image.release();
+    EXPECT_EQ(image.player(), nullptr);
+    EXPECT_EQ(image.texture(), 0u);
+    EXPECT_FALSE(image.isLoaded());
+    image.update();
+    image.bind();
+    image.unbind();
+}
+
+}  // namespace
