@@ -15,12 +15,23 @@ enum class RgbeError { Read, Write, Format, Memory };
 int rgbeError(RgbeError kind, const char* message)
 {
     switch (kind) {
-    case RgbeError::Read: std::perror("RGBE read error"); break;
+    case RgbeError::Read:
+        // At the end of the file there is no system error to report.
+        if (message)
+            std::fprintf(stderr, "RGBE read error: %s\n", message);
+        else
+            std::perror("RGBE read error");
+        break;
     case RgbeError::Write: std::perror("RGBE write error"); break;
     case RgbeError::Format: std::fprintf(stderr, "RGBE bad file format: %s\n", message); break;
     case RgbeError::Memory: std::fprintf(stderr, "RGBE error: %s\n", message); break;
     }
     return -1;
+}
+
+int readError(std::FILE* file)
+{
+    return rgbeError(RgbeError::Read, std::ferror(file) ? nullptr : "unexpected end of file");
 }
 
 constexpr int minRunLength = 4;
@@ -132,7 +143,7 @@ int rgbeReadHeader(std::FILE* file, int* width, int* height, RgbeInfo* info)
     }
     char line[128];
     if (!std::fgets(line, sizeof line, file))
-        return rgbeError(RgbeError::Read, nullptr);
+        return readError(file);
     if (line[0] == '#' && line[1] == '?') {
         if (info) {
             info->valid |= RGBE_VALID_PROGRAMTYPE;
@@ -146,7 +157,7 @@ int rgbeReadHeader(std::FILE* file, int* width, int* height, RgbeInfo* info)
             info->programType[i] = 0;
         }
         if (!std::fgets(line, sizeof line, file))
-            return rgbeError(RgbeError::Read, nullptr);
+            return readError(file);
     }
     while (!(line[0] == 0 || line[0] == '\n' || (line[0] == '\r' && line[1] == '\n'))) {
         if (info) {
@@ -162,15 +173,15 @@ int rgbeReadHeader(std::FILE* file, int* width, int* height, RgbeInfo* info)
         // A header line longer than the buffer: skip its rest.
         while (std::strchr(line, '\n') == nullptr) {
             if (!std::fgets(line, sizeof line, file))
-                return rgbeError(RgbeError::Read, nullptr);
+                return readError(file);
         }
         if (!std::fgets(line, sizeof line, file))
-            return rgbeError(RgbeError::Read, nullptr);
+            return readError(file);
     }
     // The size line follows the blank line (further blank lines are tolerated).
     do {
         if (!std::fgets(line, sizeof line, file))
-            return rgbeError(RgbeError::Read, nullptr);
+            return readError(file);
     } while (line[0] == '\n' || (line[0] == '\r' && line[1] == '\n'));
     int h = 0, w = 0;
     const char* p = line;
@@ -211,7 +222,7 @@ int rgbeReadPixels(std::FILE* file, float* data, int count)
     unsigned char rgbe[4];
     for (int i = 0; i < count; ++i, data += 3) {
         if (std::fread(rgbe, 4, 1, file) != 1)
-            return rgbeError(RgbeError::Read, nullptr);
+            return readError(file);
         rgbeToFloat(&data[0], &data[1], &data[2], rgbe);
     }
     return 0;
@@ -295,7 +306,7 @@ int rgbeReadPixelsRle(std::FILE* file, float* data, int width, int rows)
     for (int rowsLeft = rows; rowsLeft > 0; --rowsLeft) {
         unsigned char rgbe[4];
         if (std::fread(rgbe, 4, 1, file) != 1)
-            return rgbeError(RgbeError::Read, nullptr);
+            return readError(file);
         if (rgbe[0] != 2 || rgbe[1] != 2 || (rgbe[2] & 0x80)) {
             // Not run-length encoded: this was the first pixel of flat data.
             rgbeToFloat(&data[0], &data[1], &data[2], rgbe);
@@ -314,7 +325,7 @@ int rgbeReadPixelsRle(std::FILE* file, float* data, int width, int rows)
             while (p < end) {
                 unsigned char buf[2];
                 if (std::fread(buf, 2, 1, file) != 1)
-                    return rgbeError(RgbeError::Read, nullptr);
+                    return readError(file);
                 if (buf[0] > 128) {
                     const int count = buf[0] - 128;
                     if (count > end - p)
@@ -328,7 +339,7 @@ int rgbeReadPixelsRle(std::FILE* file, float* data, int width, int rows)
                     *p++ = buf[1];
                     if (count > 1) {
                         if (std::fread(p, static_cast<size_t>(count - 1), 1, file) != 1)
-                            return rgbeError(RgbeError::Read, nullptr);
+                            return readError(file);
                         p += count - 1;
                     }
                 }
