@@ -1,5 +1,6 @@
 #include "Key.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +12,12 @@ namespace {
 
 const char* const TypeNames[] = {"none", "float", "int", "bool", "fader", "vec1", "vec3", "quat", "value", "script", "string"};
 
+// "%g": six significant digits, the shorter of fixed and exponent form (to_chars with a
+// precision is specified to match printf, and is much faster on the playback path).
 std::string formatNumber(double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
 }
 
 double leadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
@@ -158,7 +161,9 @@ bool Key::setValue(const std::string& value) {
     return true;
 }
 
-std::string Key::toString() const {
+std::string Key::toString() const { return format(type, number, text); }
+
+std::string Key::format(ValueType type, const double* number, const std::string& text) {
     switch (type) {
     case ValueType::None:
         return {};
@@ -202,18 +207,18 @@ std::string Key::interpolated(const Key* previous, int at) const {
     double s = static_cast<double>(at - previous->frame) / static_cast<double>(frame - previous->frame);
     if (mode == KeyEase)
         s = s >= 1.0 ? 1.0 : ease(s);
-    Key result(*this);
+    double result[4];
     if (type == ValueType::Quat) {
-        slerp(previous->number, number, s, result.number);
+        slerp(previous->number, number, s, result);
     } else {
         for (int i = 0; i < 4; ++i)
-            result.number[i] = previous->number[i] + (number[i] - previous->number[i]) * s;
+            result[i] = previous->number[i] + (number[i] - previous->number[i]) * s;
         if (type == ValueType::Int)
-            result.number[0] = std::trunc(result.number[0]);
+            result[0] = std::trunc(result[0]);
         if (type == ValueType::Vec1)
-            result.number[0] = static_cast<float>(result.number[0]);
+            result[0] = static_cast<float>(result[0]);
     }
-    return result.toString();
+    return format(type, result, text);
 }
 
 } // namespace wexaAnimation

@@ -24,11 +24,13 @@ bool KeyTrack::remove(int frame) {
     if (it == keys_.end() || it->frame != frame)
         return false;
     keys_.erase(it);
+    cursor_ = 0;
     return true;
 }
 
 void KeyTrack::clear() {
     keys_.clear();
+    cursor_ = 0;
     lastApplied_ = -1;
 }
 
@@ -37,27 +39,19 @@ const Key* KeyTrack::find(int frame) const {
     return it != keys_.end() && it->frame == frame ? &*it : nullptr;
 }
 
-void KeyTrack::applyAt(int a, const std::function<void(const std::string&)>& apply) {
-    if (a == lastApplied_)
-        return;
-    lastApplied_ = a;
-    if (keys_.empty())
-        return;
-    if (keys_.size() == 1) {
-        const Key& only = keys_.front();
-        if (a == only.frame || (a < only.frame && only.mode != KeyOnly))
-            apply(only.toString());
-        return;
+std::vector<Key>::const_iterator KeyTrack::firstAtOrAfter(int frame) const {
+    // Playback moves a frame at a time: the answer is mostly the last one or the next, and
+    // checking those two keys spares a search through the whole track.
+    const std::size_t n = keys_.size();
+    for (std::size_t i = cursor_; i <= n && i <= cursor_ + 1; ++i) {
+        if ((i == 0 || keys_[i - 1].frame < frame) && (i == n || keys_[i].frame >= frame)) {
+            cursor_ = i;
+            return keys_.begin() + static_cast<std::ptrdiff_t>(i);
+        }
     }
-    const auto k = std::lower_bound(keys_.begin(), keys_.end(), a, frameBefore); // first frame >= a
-    if (k == keys_.begin()) {
-        if (a == k->frame || k->mode != KeyOnly)
-            apply(k->toString());
-    } else if (k == keys_.end()) {
-        apply((k - 1)->toString()); // the last key holds
-    } else if (a == k->frame || k->mode != KeyOnly) {
-        apply(k->interpolated(&*(k - 1), a));
-    }
+    const auto it = std::lower_bound(keys_.begin(), keys_.end(), frame, frameBefore);
+    cursor_ = static_cast<std::size_t>(it - keys_.begin());
+    return it;
 }
 
 std::string KeyTrack::textBetween(int from, int to) const {

@@ -3,7 +3,6 @@
 // applies and with what interpolated value.
 #include "Key.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,16 +26,44 @@ public:
 
     // Applies the track at `frame` through `apply` (value text); nothing when the frame is
     // the one applied last.
-    void applyAt(int frame, const std::function<void(const std::string&)>& apply);
+    template <typename Apply>
+    void applyAt(int frame, Apply&& apply);
     // The text of every key with from < frame <= to, concatenated in key order.
     std::string textBetween(int from, int to) const;
     // Forgets the frame applied last, so the next applyAt acts again.
     void resetApplied() { lastApplied_ = -1; }
 
 private:
+    std::vector<Key>::const_iterator firstAtOrAfter(int frame) const;
+
     ValueType type_;
     std::vector<Key> keys_;
     int lastApplied_ = -1;
+    mutable std::size_t cursor_ = 0; // index found by the last firstAtOrAfter()
 };
+
+template <typename Apply>
+void KeyTrack::applyAt(int a, Apply&& apply) {
+    if (a == lastApplied_)
+        return;
+    lastApplied_ = a;
+    if (keys_.empty())
+        return;
+    if (keys_.size() == 1) {
+        const Key& only = keys_.front();
+        if (a == only.frame || (a < only.frame && only.mode != KeyOnly))
+            apply(only.toString());
+        return;
+    }
+    const auto k = firstAtOrAfter(a);
+    if (k == keys_.begin()) {
+        if (a == k->frame || k->mode != KeyOnly)
+            apply(k->toString());
+    } else if (k == keys_.end()) {
+        apply((k - 1)->toString()); // the last key holds
+    } else if (a == k->frame || k->mode != KeyOnly) {
+        apply(k->interpolated(&*(k - 1), a));
+    }
+}
 
 } // namespace wexaAnimation

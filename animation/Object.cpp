@@ -5,11 +5,9 @@
 namespace wexaAnimation {
 
 Object::Object(Object* parent, std::string name, bool persistent)
-    : parent_(parent), name_(std::move(name)), persistent_(persistent) {}
-
-std::string Object::fullName() const {
-    const std::string parent = parent_ ? parent_->fullName() : std::string();
-    return parent.empty() ? name_ : parent + "." + name_;
+    : parent_(parent), name_(std::move(name)), persistent_(persistent) {
+    const std::string parentName = parent_ ? parent_->fullName() : std::string();
+    fullName_ = parentName.empty() ? name_ : parentName + "." + name_;
 }
 
 Object* Object::child(const std::string& name) const {
@@ -34,7 +32,7 @@ bool Object::removeChild(const Object* child) {
 }
 
 Object* Object::findByFullName(const std::string& fullName) {
-    if (this->fullName() == fullName)
+    if (fullName_ == fullName)
         return this;
     for (const auto& c : children_)
         if (Object* found = c->findByFullName(fullName))

@@ -17,7 +17,7 @@ public:
     Object* parent() const { return parent_; }
     const std::string& name() const { return name_; }
     // The parent's full name, "." and the name; just the name under an unnamed parent.
-    std::string fullName() const;
+    const std::string& fullName() const { return fullName_; }
     bool isPersistent() const { return persistent_; }
 
     Object* child(const std::string& name) const;
@@ -47,6 +47,7 @@ public:
 private:
     Object* parent_;
     std::string name_;
+    std::string fullName_; // fixed: objects are never renamed or moved
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Property>> properties_;
     std::set<int> keyFrames_;

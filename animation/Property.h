@@ -16,7 +16,7 @@ public:
     Object* owner() const { return owner_; }
     const std::string& name() const { return name_; }
     // The owner's full name, "." and the name (just the name on the root object).
-    std::string fullName() const;
+    const std::string& fullName() const { return fullName_; }
     ValueType type() const { return track_.type(); }
 
     bool isEnabled() const { return enabled_; }
@@ -29,8 +29,8 @@ public:
     const std::string& setter() const { return setter_; }
     const std::string& getter() const { return getter_; }
     // "Owner:setter" / "Owner:getter" (a plain global function on the root object).
-    std::string setterPath() const;
-    std::string getterPath() const;
+    std::string setterPath() const { return methodPath(setter_); }
+    std::string getterPath() const { return methodPath(getter_); }
 
     // The script statement that gives the property `value`.
     std::string assignment(const std::string& value) const;
@@ -43,6 +43,8 @@ private:
 
     Object* owner_;
     std::string name_;
+    std::string fullName_;
+    std::string statementHead_; // "Full.name=" or "Owner:setter("
     bool persistent_ = true;
     bool function_ = false;
     std::string setter_, getter_;

@@ -130,7 +130,11 @@ std::string Script::eval(const std::string& text, bool recordIt, bool force) {
         if (const StateManager* manager = StateManager::existing(); manager && manager->isLocked())
             return {};
     }
-    const std::string code = withForwardSlashes(text);
+    // Most statements carry no backslash: use them as they are, without a copy.
+    std::string converted;
+    if (text.find('\\') != std::string::npos)
+        converted = withForwardSlashes(text);
+    const std::string& code = converted.empty() ? text : converted;
     if (echo_ && echoHook_)
         echoHook_(code);
     if (preEvalHook_)

@@ -338,3 +338,23 @@ TEST_F(TimelineFixture, SerialisedTimelinesReadBackToTheSameText) {
     timeline = Timeline::instance();
     run("Timeline = wexaAnimation.Timeline:instance()");
 }
+
+TEST(KeyValues, NumbersAreWrittenAsPrintfGeneralFormat) {
+    for (double v : {0.0, -0.0, 1.0, 0.1, 1.0 / 3.0, 123456.0, 1234567.0, 1e-5, 0.0001, -2.5e300, 99999.95, 1e21}) {
+        Key key(ValueType::Float, 0);
+        key.setValue(std::to_string(v));
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%g", key.number[0]);
+        EXPECT_EQ(key.toString(), expected) << v;
+    }
+    Key whole(ValueType::Int, 0);
+    whole.setValue("12345678.9");
+    EXPECT_EQ(whole.toString(), "12345678");
+    Key text(ValueType::Value, 0);
+    EXPECT_EQ(text.toString(), "0"); // the default expression
+    Key quat(ValueType::Quat, 0);
+    EXPECT_EQ(quat.toString(), "0, 0, 0, 1");
+    EXPECT_FALSE(quat.setValue("1, 2, 3")); // too few parts: unchanged
+    EXPECT_TRUE(quat.setValue("1, 2, 3, 4"));
+    EXPECT_FALSE(quat.setValue("1,2,3,4")); // the same value: no change
+}
