@@ -248,6 +248,19 @@ void CoroutineLibrary::install(lua_State* L) {
     lua_pop(L, 1);
 }
 
+lua_State* CoroutineLibrary::mainThreadOf(lua_State* L) {
+    lua_pushlightuserdata(L, &threadTableKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_State* main = nullptr;
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, 0);
+        main = lua_tothread(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return main;
+}
+
 lua_State* CoroutineLibrary::runningThread(lua_State* mainThread) {
     if (running && running->mainThread == mainThread)
         return running->thread;

@@ -15,6 +15,10 @@ public:
     // The Lua thread that is running now in the state of `mainThread`: the running
     // coroutine's thread, or the main thread when no coroutine of that state runs.
     static lua_State* runningThread(lua_State* mainThread);
+
+    // The main thread of the state that `L` (any of its threads) belongs to; null for a
+    // state where install() was not called.
+    static lua_State* mainThreadOf(lua_State* L);
 };
 
 } // namespace wexaAnimation

@@ -47,6 +47,25 @@ bool Object::contains(const Object* object) const {
     return false;
 }
 
+bool Object::holds(const Object* object) const {
+    if (object == this)
+        return true;
+    for (const auto& c : children_)
+        if (c->holds(object))
+            return true;
+    return false;
+}
+
+bool Object::holds(const Property* property) const {
+    for (const auto& p : properties_)
+        if (p.get() == property)
+            return true;
+    for (const auto& c : children_)
+        if (c->holds(property))
+            return true;
+    return false;
+}
+
 Property* Object::property(const std::string& name) const {
     for (const auto& p : properties_)
         if (p->name() == name)

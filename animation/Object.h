@@ -28,6 +28,10 @@ public:
     // Depth-first search by full name, this object first.
     Object* findByFullName(const std::string& fullName);
     bool contains(const Object* object) const;
+    // Whether `object` / `property` is in this subtree; compares addresses only, so it is
+    // safe to ask about objects that may have been destroyed.
+    bool holds(const Object* object) const;
+    bool holds(const Property* property) const;
 
     Property* property(const std::string& name) const;
     Property* addProperty(const std::string& name, ValueType type, bool enabled);

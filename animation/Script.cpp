@@ -94,8 +94,11 @@ std::string Script::run(const std::string& code, bool* loadFailed) {
     int status = luaL_loadbuffer(L, code.data(), code.size(), code.c_str());
     if (loadFailed)
         *loadFailed = status != 0;
-    if (status == 0)
+    if (status == 0) {
+        ++runDepth_;
         status = lua_pcall(L, 0, LUA_MULTRET, 0);
+        --runDepth_;
+    }
     if (status != 0) {
         const char* message = lua_tostring(L, -1);
         error = "error: ";

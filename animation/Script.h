@@ -42,6 +42,9 @@ public:
     void sync(const std::string& text);
     void output(const std::string& text);
 
+    // Whether code is running in this engine's state (it must not be destroyed then).
+    bool isRunning() const { return runDepth_ > 0; }
+
     // The main Lua thread, for registering bindings.
     lua_State* state() const { return L_; }
     // The Lua thread that runs now: the running coroutine's, or the main one.
@@ -88,6 +91,7 @@ private:
     int waitFrameCount_ = -1;
     bool echo_ = false;
     std::string initScriptPath_;
+    int runDepth_ = 0;
 };
 
 // Backs the script variable `__g_bResult` that evalIf assigns.

@@ -57,6 +57,7 @@ Timeline::~Timeline() {
 }
 
 void Timeline::clear() {
+    ++structure_;
     player_.pause();
     player_.setFrame(0);
     labels_.clear();
@@ -83,30 +84,38 @@ void Timeline::update() {
     player_.update();
     if (!player_.getChanged())
         return;
+    ++busy_;
     const int previous = player_.getPreviousFrame();
     const int frame = player_.getFrame();
     const std::string scripts = frameScripts_.textBetween(previous, frame);
     if (!scripts.empty())
         engine()->eval(scripts);
-    applyObject(root_.get(), previous, frame);
+    applyObject(root_.get(), previous, frame, structure_);
     player_.setChanged(false);
+    --busy_;
 }
 
-void Timeline::applyObject(Object* object, int previous, int frame) {
-    for (const auto& property : object->properties()) {
-        if (!property->isEnabled())
+bool Timeline::applyObject(Object* object, int previous, int frame, unsigned structure) {
+    // Indexes, not iterators: a statement may add to the tree; if anything was added or
+    // removed, the pass stops rather than walk a changed tree.
+    for (std::size_t i = 0; i < object->properties().size(); ++i) {
+        Property* p = object->properties()[i].get();
+        if (!p->isEnabled())
             continue;
-        if (property->type() == ValueType::Script) {
-            const std::string code = property->track().textBetween(previous, frame);
+        if (p->type() == ValueType::Script) {
+            const std::string code = p->track().textBetween(previous, frame);
             if (!code.empty())
                 engine()->eval(code);
         } else {
-            Property* p = property.get();
             p->track().applyAt(frame, [p](const std::string& value) { engine()->eval(p->assignment(value)); });
         }
+        if (structure_ != structure)
+            return false;
     }
-    for (const auto& child : object->children())
-        applyObject(child.get(), previous, frame);
+    for (std::size_t i = 0; i < object->children().size(); ++i)
+        if (!applyObject(object->children()[i].get(), previous, frame, structure))
+            return false;
+    return true;
 }
 
 void Timeline::start() { player_.rewind(); }
@@ -140,6 +149,7 @@ bool Timeline::isPlaying() const { return player_.isPlaying(); }
 void Timeline::recordProperty(Property* property) {
     // The key statement names no property: it acts on the selection, so select this one
     // for the duration and give the caller's selection back afterwards.
+    ++busy_;
     Object* const object = selectedObject_;
     Property* const selected = selectedProperty_;
     selectedProperty_ = property;
@@ -149,15 +159,18 @@ void Timeline::recordProperty(Property* property) {
     const std::string source = property->isFunction() ? property->getterPath() + "()" : property->fullName();
     script->eval("Timeline:addKey(" + std::to_string(getFrame()) + ", tostring(" + source + "));");
     script->setNoRecord(noRecord);
-    selectedObject_ = object;
-    selectedProperty_ = selected;
+    // The statement may have removed what was selected.
+    selectedObject_ = object && root_->holds(object) ? object : nullptr;
+    selectedProperty_ = selected && root_->holds(selected) ? selected : nullptr;
+    --busy_;
 }
 
 void Timeline::recordObject(Object* object) {
-    for (const auto& property : object->properties())
-        recordProperty(property.get());
-    for (const auto& child : object->children())
-        recordObject(child.get());
+    const unsigned structure = structure_;
+    for (std::size_t i = 0; structure_ == structure && i < object->properties().size(); ++i)
+        recordProperty(object->properties()[i].get());
+    for (std::size_t i = 0; structure_ == structure && i < object->children().size(); ++i)
+        recordObject(object->children()[i].get());
 }
 
 void Timeline::recordKey() {
@@ -213,7 +226,11 @@ Object* Timeline::addObject(const std::string& path) {
         if (part.empty())
             return nullptr;
         Object* child = object->child(part);
-        object = child ? child : object->addChild(part, true);
+        if (!child) {
+            child = object->addChild(part, true);
+            ++structure_;
+        }
+        object = child;
         if (dot == std::string::npos)
             return object;
         start = dot + 1;
@@ -238,6 +255,7 @@ bool Timeline::removeObject(const std::string& path) {
     if (selectedProperty_ && object->contains(selectedProperty_->owner()))
         selectedProperty_ = nullptr;
     parent->removeChild(object);
+    ++structure_;
     return true;
 }
 
@@ -250,8 +268,10 @@ Property* Timeline::addProperty(const std::string& path, const std::string& type
     if (!object)
         return nullptr;
     Property* property = object->property(name);
-    if (!property)
+    if (!property) {
         property = object->addProperty(name, valueTypeFromName(type), enabled);
+        ++structure_;
+    }
     selectedProperty_ = property;
     selectedObject_ = nullptr;
     return property;

@@ -85,13 +85,18 @@ public:
     // scripts and written first when serialising).
     void setStateHook(std::function<std::string()> hook) { stateHook_ = std::move(hook); }
 
+    // Whether the timeline is in the middle of applying or recording (it must not be
+    // destroyed then).
+    bool isBusy() const { return busy_ > 0; }
+
     Object* root() const { return root_.get(); }
     Player& player() { return player_; }
     const KeyTrack& labels() const { return labels_; }
     const KeyTrack& frameScripts() const { return frameScripts_; }
 
 private:
-    void applyObject(Object* object, int previous, int current);
+    // False when the object tree changed under the pass (a statement edited the timeline).
+    bool applyObject(Object* object, int previous, int current, unsigned structure);
     void recordProperty(Property* property);
     void recordObject(Object* object);
     void serializeObject(const Object* object, std::string& out) const;
@@ -106,6 +111,8 @@ private:
     bool wasPlayingAtQue_ = false;
     int lastEditedScriptFrame_ = -1;
     std::function<std::string()> stateHook_;
+    int busy_ = 0;
+    unsigned structure_ = 0; // changes whenever objects or properties come or go
 };
 
 } // namespace wexaAnimation

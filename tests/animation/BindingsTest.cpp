@@ -113,6 +113,19 @@ TEST_F(Bindings, ResultsCarryStringArgumentsBack) {
     echoed.clear();
 }
 
+TEST_F(Bindings, TheRunningEngineCannotBeDeletedByItsOwnCode) {
+    const std::string error = script->eval("Script:instance():delete()");
+    EXPECT_NE(error.find("cannot delete the script engine that runs this code"), std::string::npos) << error;
+    EXPECT_EQ(Script::instance(), script);
+    const std::string inCoroutine =
+        script->eval("local co = coroutine.wrap(function() Script:instance():delete() end); co()");
+    EXPECT_NE(inCoroutine.find("cannot delete the script engine"), std::string::npos) << inCoroutine;
+    // Another engine (its own Lua state) may be made and deleted from script.
+    run("local other = Script:new(); other:delete()");
+    EXPECT_EQ(Script::instance()->eval("x = 1"), ""); // a fresh engine takes over after the delete
+    script = Script::instance();
+}
+
 TEST_F(Bindings, ScriptOwnedObjectsAreCollected) {
     // new_local and the call form give objects that the collector destroys.
     run("local c = StateContainer(); cls = c:getClassName(); st = c:getState(); c = nil; "

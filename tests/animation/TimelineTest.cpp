@@ -358,3 +358,38 @@ TEST(KeyValues, NumbersAreWrittenAsPrintfGeneralFormat) {
     EXPECT_TRUE(quat.setValue("1, 2, 3, 4"));
     EXPECT_FALSE(quat.setValue("1,2,3,4")); // the same value: no change
 }
+
+TEST_F(TimelineFixture, StatementsThatEditTheTimelineWhileItPlaysAreSafe) {
+    // A setter that removes the rest of the tree in the middle of the pass.
+    run("Scene = {A = {}, B = {}}; removed = 0\n"
+        "function Scene.A:setX(v) Timeline:removeObject('Scene.B'); Timeline:addProperty('Scene.C.n', 'float', true); "
+        "removed = removed + 1 end\n"
+        "function Scene.A:getX() Timeline:clear(); return 1 end");
+    timeline->addFuncProperty("Scene.A.x", "float", true, "setX", "getX");
+    timeline->addKey(5, "1");
+    timeline->addProperty("Scene.B.y", "float", true);
+    timeline->addKey(5, "2");
+    timeline->setFrame(3);
+    timeline->update();
+    EXPECT_EQ(value("removed"), "1");
+    EXPECT_EQ(timeline->selectObject("Scene.B"), nullptr);
+    timeline->setFrame(4);
+    timeline->update();
+
+    // A getter that clears the timeline while an object is being recorded.
+    timeline->addProperty("Scene.A.p", "float", true);
+    timeline->addFuncProperty("Scene.A.x", "float", true, "setX", "getX");
+    timeline->addProperty("Scene.A.q", "float", true);
+    timeline->selectObject("Scene.A");
+    timeline->recordKey();
+    EXPECT_EQ(timeline->getSelectedProperty(), nullptr);
+
+    // Deleting the timeline from its own frame script is refused.
+    timeline->setFrameScript(6, "Timeline:delete()");
+    timeline->setFrame(5);
+    timeline->nextFrame();
+    timeline->update();
+    ASSERT_EQ(echoed.size(), 1u);
+    EXPECT_NE(echoed[0].find("cannot delete the timeline while it runs this code"), std::string::npos) << echoed[0];
+    EXPECT_EQ(Timeline::existing(), timeline);
+}
