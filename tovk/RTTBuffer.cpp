@@ -199,9 +199,11 @@ void RTTBuffer::copyToTexture(unsigned int targetIn)
         glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, bufferWidth, bufferHeight, pixelFormat, pixelType, host);
+        // Read and upload the rendered size (the host copy has room for it), so that a frame of
+        // any size fills the texture coordinates 0 to 1 as with the other methods.
+        glReadPixels(0, 0, width, height, pixelFormat, pixelType, host);
         const GLint internalFormat = fp ? (alpha ? GL_RGBA16F : GL_RGB16F) : (alpha ? GL_RGBA : GL_RGB);
-        glTexImage2D(targetIn, 0, internalFormat, bufferWidth, bufferHeight, 0, pixelFormat, pixelType, host);
+        glTexImage2D(targetIn, 0, internalFormat, width, height, 0, pixelFormat, pixelType, host);
         glPopClientAttrib();
         break;
     }

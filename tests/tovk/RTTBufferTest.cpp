@@ -172,7 +172,10 @@ class GlxTestContext {
 public:
     GlxTestContext()
     {
-        display = XOpenDisplay(nullptr);
+        // One connection for the whole run: closing it would unload the driver before the
+        // exit-time leak check can name it.
+        static Display* shared = XOpenDisplay(nullptr);
+        display = shared;
         if (!display)
             return;
         const int attribs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
@@ -209,7 +212,6 @@ public:
             XDestroyWindow(display, window);
         if (colormap)
             XFreeColormap(display, colormap);
-        XCloseDisplay(display);
     }
     bool valid = false;
 
