@@ -28,6 +28,7 @@ struct Coroutine {
     Coroutine* resumer = nullptr;
     int transfer = 0; // values handed over by the last switch
     bool failed = false;
+    bool killing = false; // being collected while suspended: unwinding its stack
 };
 
 thread_local Coroutine* running = nullptr;
@@ -64,9 +65,30 @@ void fiberEntry(void* argument) {
     c->status = Status::Dead;
 }
 
+const char* const CollectedMessage = "coroutine collected";
+
+// Raised before every instruction of a coroutine that is being unwound, so that no pcall
+// can keep it running.
+void killHook(lua_State* L, lua_Debug*) { luaL_error(L, CollectedMessage); }
+
 int gcCoroutine(lua_State* L) {
     auto* c = static_cast<Coroutine*>(lua_touserdata(L, 1));
-    c->~Coroutine(); // frees the fiber's stack; its Lua thread is collected separately
+    if (c->fiber && c->status == Status::Suspended) {
+        // Collected in the middle of its work: native frames on its stack (a bound method,
+        // a pcall) may own memory. Resume it once more with an error that nothing can catch
+        // so that every frame returns and frees what it holds, then free the stack.
+        c->killing = true;
+        c->resumer = running;
+        if (c->resumer)
+            c->resumer->status = Status::Normal;
+        c->status = Status::Running;
+        running = c;
+        c->fiber->resume();
+        running = c->resumer;
+        if (running)
+            running->status = Status::Running;
+    }
+    c->~Coroutine(); // frees the fiber's stack; the thread goes in the next collection
     return 0;
 }
 
@@ -131,6 +153,12 @@ int coCreate(lua_State* L) {
     // The record rides on the coroutine's own stack: it lives exactly as long as the thread.
     luaL_getmetatable(co, MetatableName);
     lua_setmetatable(co, -2);
+    // The record's environment holds the thread, so the thread still exists when the
+    // record is finalised and a suspended coroutine can be unwound then.
+    lua_createtable(co, 1, 0);
+    lua_pushthread(co);
+    lua_rawseti(co, -2, 1);
+    lua_setfenv(co, -2);
     lua_pushvalue(L, -2); // the thread
     lua_pushlightuserdata(L, c);
     lua_rawset(L, -3);
@@ -157,9 +185,15 @@ int coYield(lua_State* L) {
     Coroutine* c = running;
     if (!c || c->thread != L)
         return luaL_error(L, "attempt to yield from outside a coroutine");
-    c->transfer = lua_gettop(L);
-    c->status = Status::Suspended;
-    c->fiber->suspend();
+    if (!c->killing) {
+        c->transfer = lua_gettop(L);
+        c->status = Status::Suspended;
+        c->fiber->suspend();
+    }
+    if (c->killing) {
+        lua_sethook(L, &killHook, LUA_MASKCOUNT, 1);
+        return luaL_error(L, CollectedMessage);
+    }
     return c->transfer;
 }
 

@@ -80,6 +80,28 @@ TEST_F(Coroutines, ManyShortLivedAndAbandonedCoroutinesGiveTheirStacksBack) {
     EXPECT_EQ(wexaAnimation::Fiber::liveCount(), before);
 }
 
+TEST_F(Coroutines, AbandonedInsideABoundMethodUnwindsBeforeItsStackIsFreed) {
+    // Each one stops inside Script:eval, whose native frames hold heap memory (the leak
+    // checker of the sanitizer build sees any that is not given back), and inside a pcall
+    // loop that would swallow an ordinary error.
+    const std::size_t before = wexaAnimation::Fiber::liveCount();
+    run("unwound = 0\n"
+        "for i = 1, 50 do\n"
+        "  local co = coroutine.create(function()\n"
+        "    Script:instance():eval('local long_enough_to_live_on_the_heap = coroutine.yield(1)')\n"
+        "    while true do pcall(coroutine.yield) end\n"
+        "  end)\n"
+        "  coroutine.resume(co)\n"
+        "  local stubborn = coroutine.create(function() while true do pcall(coroutine.yield) end end)\n"
+        "  coroutine.resume(stubborn)\n"
+        "end\n"
+        "collectgarbage('collect'); collectgarbage('collect')");
+    EXPECT_EQ(wexaAnimation::Fiber::liveCount(), before);
+    // The engine is unharmed.
+    run("after = coroutine.wrap(function(x) return coroutine.yield(x) end)(5)");
+    EXPECT_EQ(value("after"), "5");
+}
+
 TEST_F(Coroutines, DeepCallsInsideACoroutine) {
     // Native recursion (pcall within pcall) on a coroutine stack up to Lua's own C-call limit.
     run("local function dive(n) if n == 0 then return coroutine.yield('bottom') end return select(2, pcall(dive, n - 1)) end "
