@@ -1,0 +1,489 @@
+#include "QVarnelMainWindow.h"
+
+#include "DomeRenderer.h"
+#include "EnvironmentConfig.h"
+#include "JoystickPoller.h"
+#include "PathUtil.h"
+#include "QVarnelProgress.h"
+#include "QVarnelWidget.h"
+#include "ui_QVarnelMainWindow.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSignalBlocker>
+
+#include <cstdio>
+
+namespace {
+
+const QString ApplicationName = QStringLiteral("VarnelViewer");
+const QString FullVersion = QStringLiteral("ver.1.1.1 (build Feb 18 2009)");
+const QString IconStart = QStringLiteral(":/VarnelViewer/Resources/player_start.png");
+const QString IconPlay = QStringLiteral(":/VarnelViewer/Resources/player_play.png");
+const QString IconPause = QStringLiteral(":/VarnelViewer/Resources/player_pause.png");
+const QString IconLoop = QStringLiteral(":/VarnelViewer/Resources/player_loop.png");
+
+constexpr int TickIntervalMs = 100;
+// The time slider spans 0..5000 over the whole duration.
+constexpr int SliderSpan = 5000;
+constexpr int SliderHoldOffTicks = 2;
+
+std::string toLocal(const QString& text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+
+// Shows the wait cursor for as long as it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+QVarnelMainWindow::QVarnelMainWindow(QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+    , ui_(std::make_unique<Ui::QVarnelMainWindow>())
+{
+    Q_INIT_RESOURCE(VarnelViewer);
+    ui_->setupUi(this);
+    ui_->mainToolBar->hide();
+
+    ui_->startButton->setText(QString());
+    ui_->startButton->setIcon(QIcon(IconStart));
+    ui_->playButton->setText(QString());
+    ui_->playButton->setIcon(QIcon(IconPlay));
+    ui_->loopCheckBox->setText(QString());
+    ui_->loopCheckBox->setIcon(QIcon(IconLoop));
+
+    ui_->timeSlider->setTracking(true);
+    ui_->statusBar->hide();
+
+    connect(ui_->varnel, &QVarnelWidget::fullScreenToggled, this,
+            &QVarnelMainWindow::on_actionViewFullScreen_triggered);
+
+    tickTimer_.setInterval(TickIntervalMs);
+    connect(&tickTimer_, &QTimer::timeout, this, &QVarnelMainWindow::timeout);
+    tickTimer_.start();
+    connect(&slideTimer_, &QTimer::timeout, this, &QVarnelMainWindow::on_actionSlidesNext_triggered);
+
+    ui_->actionFileOpenSceneFile->setEnabled(false);
+    ui_->actionViewPanorama->setEnabled(false);
+    ui_->actionFileSaveImage->setEnabled(false);
+    ui_->actionFileSaveMovie->setEnabled(false);
+    ui_->actionViewSliced->setEnabled(false);
+    // The slide list editor, the slide list files and the option and crop tools are not
+    // part of this window yet: their entries stay visible but disabled.
+    for (QAction* action : ui_->menuSlides->actions())
+        action->setEnabled(false);
+    ui_->actionToolsOption->setEnabled(false);
+    ui_->actionToolsCrop->setEnabled(false);
+
+    progress_ = std::make_unique<QVarnelProgress>(this);
+
+    const DomeRenderer& r = renderer();
+    const DomeOverlay& overlay = r.overlay();
+    ui_->actionViewScreen->setChecked(overlay.screenVisible());
+    ui_->actionViewWorld->setChecked(overlay.worldVisible());
+    ui_->actionViewHorizon->setChecked(overlay.horizonVisible());
+    ui_->actionViewSafeArea->setChecked(overlay.safeAreaVisible());
+    ui_->actionViewMask->setChecked(overlay.maskVisible());
+    ui_->actionViewTransition->setChecked(r.transitionEnabled());
+    ui_->actionViewInformation->setChecked(r.showInfo());
+    ui_->actionPlayPlayPause->setChecked(r.isPlaying());
+    ui_->playButton->setChecked(r.isPlaying());
+
+    connect(ui_->varnel, &QVarnelWidget::fileDropped, this, &QVarnelMainWindow::loadFile);
+    connect(ui_->varnel, &QVarnelWidget::filesDropped, this, &QVarnelMainWindow::loadFiles);
+}
+
+QVarnelMainWindow::~QVarnelMainWindow()
+{
+    tickTimer_.stop();
+    slideTimer_.stop();
+    // The progress object unregisters itself before its dialog (a child) goes.
+    progress_.reset();
+}
+
+QVarnelWidget* QVarnelMainWindow::view() const
+{
+    return ui_->varnel;
+}
+
+DomeRenderer& QVarnelMainWindow::renderer() const
+{
+    return ui_->varnel->renderer();
+}
+
+void QVarnelMainWindow::redraw()
+{
+    ui_->varnel->update();
+}
+
+// --- Loading ---------------------------------------------------------------------------
+
+bool QVarnelMainWindow::loadCubeMap(const QString& path)
+{
+    return loadLayout(Layout::CubeMap, path);
+}
+
+bool QVarnelMainWindow::loadDomeMaster(const QString& path)
+{
+    return loadLayout(Layout::DomeMaster, path);
+}
+
+bool QVarnelMainWindow::loadPanorama(const QString& path)
+{
+    return loadLayout(Layout::Panorama, path);
+}
+
+bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path)
+{
+    WaitCursor wait;
+    const std::string local = toLocal(path);
+    DomeRenderer& r = renderer();
+    r.setDataDirectory(directoryOf(local));
+
+    bool loaded = false;
+    if (!ui_->varnel->isValid()) {
+        // Textures need the view's GL context, which exists once the window is shown.
+        std::fprintf(stderr, "%s: the view is not shown yet, nothing loaded\n", local.c_str());
+    } else {
+        ui_->varnel->makeCurrent();
+        r.startTransition();
+        switch (layout) {
+        case Layout::CubeMap: loaded = r.loadCubeMap(local); break;
+        case Layout::DomeMaster: loaded = r.loadDomeMaster(local); break;
+        case Layout::Panorama: loaded = r.loadPanorama(local); break;
+        }
+    }
+
+    if (loaded)
+        setWindowTitle(QString::fromLocal8Bit(r.fileName().c_str()) + QStringLiteral(" - ") + ApplicationName);
+    else
+        setWindowTitle(ApplicationName);
+    syncPlayControls();
+    return loaded;
+}
+
+void QVarnelMainWindow::syncPlayControls()
+{
+    DomeRenderer& r = renderer();
+    const bool playing = r.isPlaying();
+    ui_->actionPlayPlayPause->setChecked(playing);
+    ui_->playButton->setChecked(playing);
+    r.setLoop(ui_->loopCheckBox->isChecked());
+    redraw();
+}
+
+void QVarnelMainWindow::loadFile(const QString& path)
+{
+    const std::string name = toLocal(path);
+    const EnvironmentConfig& config = EnvironmentConfig::instance();
+    if (config.isCubeFaceName(name))
+        loadCubeMap(path);
+    else if (config.isDomeMasterName(name))
+        loadDomeMaster(path);
+    else if (config.isPanoramaName(name))
+        loadPanorama(path);
+    else
+        loadDomeMaster(path);
+}
+
+void QVarnelMainWindow::loadFiles(const QStringList& paths)
+{
+    slideList_ = paths;
+    slideIndex_ = 0;
+    if (!slideList_.isEmpty())
+        loadFile(slideList_.at(slideIndex_));
+}
+
+// --- File menu -------------------------------------------------------------------------
+
+QString QVarnelMainWindow::chooseFile()
+{
+    return QFileDialog::getOpenFileName(this, tr("Choose a file to open"),
+                                        QString::fromLocal8Bit(renderer().dataDirectory().c_str()),
+                                        tr("All files (*.*)"));
+}
+
+void QVarnelMainWindow::openSingle(Layout layout)
+{
+    const QString path = chooseFile();
+    if (path.isEmpty())
+        return;
+    loadLayout(layout, path);
+    slideList_.clear();
+    slideIndex_ = -1;
+}
+
+void QVarnelMainWindow::on_actionFileOpen_triggered()
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, tr("Choose files to open"), QString::fromLocal8Bit(renderer().dataDirectory().c_str()),
+        tr("All files (*.*)"));
+    if (!paths.isEmpty())
+        loadFiles(paths);
+}
+
+void QVarnelMainWindow::on_actionFileOpenCubeMap_triggered()
+{
+    openSingle(Layout::CubeMap);
+}
+
+void QVarnelMainWindow::on_actionFileOpenDomeMaster_triggered()
+{
+    openSingle(Layout::DomeMaster);
+}
+
+void QVarnelMainWindow::on_actionFileOpenPanorama_triggered()
+{
+    openSingle(Layout::Panorama);
+}
+
+void QVarnelMainWindow::on_actionFileOpenSceneFile_triggered()
+{
+    // Scenes are not loaded from here; choosing one only ends the slide list.
+    if (chooseFile().isEmpty())
+        return;
+    slideList_.clear();
+    slideIndex_ = -1;
+}
+
+// Image and movie output and the Sliced view are disabled entries without an action.
+void QVarnelMainWindow::on_actionFileSaveImage_triggered() {}
+void QVarnelMainWindow::on_actionFileSaveMovie_triggered() {}
+void QVarnelMainWindow::on_actionViewSliced_triggered() {}
+
+void QVarnelMainWindow::on_actionFileExit_triggered()
+{
+    close();
+}
+
+// --- View menu -------------------------------------------------------------------------
+
+void QVarnelMainWindow::on_actionViewCamera_triggered()
+{
+    renderer().setRenderMode(RenderMode::Camera);
+    redraw();
+}
+
+void QVarnelMainWindow::setCubeFace(int face)
+{
+    renderer().setRenderMode(RenderMode::CubeFace);
+    renderer().setCubeFace(static_cast<CubeFace>(face));
+    redraw();
+}
+
+void QVarnelMainWindow::on_actionViewCubeFront_triggered() { setCubeFace(0); }
+void QVarnelMainWindow::on_actionViewCubeBack_triggered() { setCubeFace(1); }
+void QVarnelMainWindow::on_actionViewCubeLeft_triggered() { setCubeFace(2); }
+void QVarnelMainWindow::on_actionViewCubeRight_triggered() { setCubeFace(3); }
+void QVarnelMainWindow::on_actionViewCubeTop_triggered() { setCubeFace(4); }
+void QVarnelMainWindow::on_actionViewCubeBottom_triggered() { setCubeFace(5); }
+
+void QVarnelMainWindow::on_actionViewDomeMaster_triggered()
+{
+    renderer().setRenderMode(RenderMode::DomeMaster);
+    redraw();
+}
+
+void QVarnelMainWindow::on_actionViewPanorama_triggered()
+{
+    renderer().setRenderMode(RenderMode::Panorama);
+    redraw();
+}
+
+void QVarnelMainWindow::on_actionViewResetCamera_triggered()
+{
+    ui_->varnel->resetCamera();
+}
+
+void QVarnelMainWindow::on_actionViewScreen_triggered(bool checked)
+{
+    renderer().overlay().setScreenVisible(checked);
+    redraw();
+}
+
+void QVarnelMainWindow::on_actionViewWorld_triggered(bool checked)
+{
+    renderer().overlay().setWorldVisible(checked);
+    redraw();
+}
+
+void QVarnelMainWindow::on_actionViewHorizon_triggered(bool checked)
+{
+    renderer().overlay().setHorizonVisible(checked);
+    redraw();
+}
+
+void QVarnelMainWindow::on_actionViewSafeArea_triggered(bool checked)
+{
+    renderer().overlay().setSafeAreaVisible(checked);
+    redraw();
+}
+
+void QVarnelMainWindow::on_actionViewMask_triggered(bool checked)
+{
+    renderer().overlay().setMaskVisible(checked);
+    redraw();
+}
+
+void QVarnelMainWindow::on_actionViewTransition_triggered(bool checked)
+{
+    renderer().setTransitionEnabled(checked);
+}
+
+void QVarnelMainWindow::on_actionViewInformation_triggered(bool checked)
+{
+    renderer().setShowInfo(checked);
+    redraw();
+}
+
+void QVarnelMainWindow::on_actionViewPlayControler_triggered(bool checked)
+{
+    ui_->playControlFrame->setVisible(checked);
+}
+
+void QVarnelMainWindow::on_actionViewFullScreen_triggered(bool checked)
+{
+    if (checked) {
+        menuBar()->hide();
+        showFullScreen();
+    } else {
+        menuBar()->show();
+        showNormal();
+    }
+}
+
+void QVarnelMainWindow::on_actionHelpAbout_triggered()
+{
+    QMessageBox::about(this, tr("About %1").arg(ApplicationName),
+                       tr("<p><b>%1 %2</b></p>"
+                          "<p>A viewer for fulldome content: dome masters, panoramas and cube maps, "
+                          "as still images, image sequences and movies, seen from inside a virtual "
+                          "dome or laid out flat.</p>")
+                           .arg(ApplicationName, FullVersion));
+}
+
+// --- Playback --------------------------------------------------------------------------
+
+void QVarnelMainWindow::on_actionPlayStart_triggered()
+{
+    renderer().goToStart();
+    redraw();
+}
+
+void QVarnelMainWindow::on_startButton_clicked()
+{
+    on_actionPlayStart_triggered();
+}
+
+void QVarnelMainWindow::on_actionPlayPlayPause_triggered(bool checked)
+{
+    ui_->playButton->setChecked(checked);
+}
+
+void QVarnelMainWindow::on_playButton_toggled(bool checked)
+{
+    DomeRenderer& r = renderer();
+    if (checked) {
+        if (!r.isPlaying())
+            r.play();
+        ui_->playButton->setIcon(QIcon(IconPause));
+    } else {
+        if (r.isPlaying())
+            r.pause();
+        ui_->playButton->setIcon(QIcon(IconPlay));
+    }
+    // Keep the menu entry in step when the button was clicked directly.
+    ui_->actionPlayPlayPause->setChecked(checked);
+}
+
+void QVarnelMainWindow::on_timeSlider_sliderPressed()
+{
+    tickTimer_.stop();
+}
+
+void QVarnelMainWindow::on_timeSlider_sliderReleased()
+{
+    DomeRenderer& r = renderer();
+    r.seek(ui_->timeSlider->value() * r.duration() / SliderSpan);
+    sliderHoldOff_ = SliderHoldOffTicks;
+    if (!r.isPlaying())
+        r.step();
+    redraw();
+    tickTimer_.start();
+}
+
+void QVarnelMainWindow::on_loopCheckBox_toggled(bool checked)
+{
+    renderer().setLoop(checked);
+}
+
+// --- Slides ----------------------------------------------------------------------------
+
+void QVarnelMainWindow::on_actionSlidesPrev_triggered()
+{
+    if (!slideList_.isEmpty() && slideIndex_ >= 1) {
+        --slideIndex_;
+        loadFile(slideList_.at(slideIndex_));
+    }
+}
+
+void QVarnelMainWindow::on_actionSlidesNext_triggered()
+{
+    if (!slideList_.isEmpty() && slideIndex_ < slideList_.size() - 1) {
+        ++slideIndex_;
+        loadFile(slideList_.at(slideIndex_));
+    } else {
+        slideTimer_.stop();
+    }
+}
+
+void QVarnelMainWindow::on_actionSlidesStart_triggered()
+{
+    slideIndex_ = -1;
+    on_actionSlidesContinue_triggered();
+}
+
+void QVarnelMainWindow::on_actionSlidesContinue_triggered()
+{
+    slideTimer_.setInterval(renderer().slideDuration() * 1000);
+    slideTimer_.start();
+    on_actionSlidesNext_triggered();
+}
+
+void QVarnelMainWindow::on_actionSlidesStop_triggered()
+{
+    slideTimer_.stop();
+}
+
+// --- The 100 ms tick -------------------------------------------------------------------
+
+void QVarnelMainWindow::timeout()
+{
+    JoystickPoller& joystick = JoystickPoller::instance();
+    joystick.poll();
+    if (joystick.isReleased(1))
+        on_actionSlidesPrev_triggered();
+    else if (joystick.isReleased(2))
+        on_actionSlidesNext_triggered();
+
+    DomeRenderer& r = renderer();
+    if (r.isBusy())
+        return;
+    if (sliderHoldOff_ > 0) {
+        --sliderHoldOff_;
+        return;
+    }
+    const double duration = r.duration();
+    const int value = duration != 0.0 ? static_cast<int>(r.currentTime() / duration * SliderSpan) : 0;
+    const QSignalBlocker block(ui_->timeSlider);
+    ui_->timeSlider->setValue(value);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The viewer's one top-level window: the GL dome view above the play controls, the menus
+// that load files by layout and switch view modes and overlays, the 100 ms tick that keeps
+// the time slider current and polls the joystick, and the slide list stepped by the slides
+// timer and the joystick.
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class DomeRenderer;
+class QVarnelProgress;
+class QVarnelWidget;
+
+namespace Ui {
+class QVarnelMainWindow;
+}
+
+class QVarnelMainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit QVarnelMainWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~QVarnelMainWindow() override;
+
+    // Load a file in one layout (wait cursor, fade, window title, play controls). Return
+    // whether the renderer loaded it.
+    bool loadCubeMap(const QString& path);
+    bool loadDomeMaster(const QString& path);
+    bool loadPanorama(const QString& path);
+
+    QVarnelWidget* view() const;
+    DomeRenderer& renderer() const;
+
+    const QStringList& slideList() const { return slideList_; }
+    int slideIndex() const { return slideIndex_; }
+    QTimer& tickTimer() { return tickTimer_; }
+    QTimer& slideTimer() { return slideTimer_; }
+    int sliderHoldOff() const { return sliderHoldOff_; }
+    Ui::QVarnelMainWindow& form() const { return *ui_; }
+
+public slots:
+    void loadFile(const QString& path);
+    void loadFiles(const QStringList& paths);
+    void on_actionFileOpen_triggered();
+    void on_actionFileOpenCubeMap_triggered();
+    void on_actionFileOpenDomeMaster_triggered();
+    void on_actionFileOpenPanorama_triggered();
+    void on_actionFileOpenSceneFile_triggered();
+    void on_actionFileSaveImage_triggered();
+    void on_actionFileSaveMovie_triggered();
+    void on_actionFileExit_triggered();
+    void on_actionViewCamera_triggered();
+    void on_actionViewSliced_triggered();
+    void on_actionViewCubeFront_triggered();
+    void on_actionViewCubeBack_triggered();
+    void on_actionViewCubeLeft_triggered();
+    void on_actionViewCubeRight_triggered();
+    void on_actionViewCubeTop_triggered();
+    void on_actionViewCubeBottom_triggered();
+    void on_actionViewDomeMaster_triggered();
+    void on_actionViewPanorama_triggered();
+    void on_actionViewResetCamera_triggered();
+    void on_actionViewScreen_triggered(bool checked);
+    void on_actionViewWorld_triggered(bool checked);
+    void on_actionViewHorizon_triggered(bool checked);
+    void on_actionViewSafeArea_triggered(bool checked);
+    void on_actionViewMask_triggered(bool checked);
+    void on_actionViewTransition_triggered(bool checked);
+    void on_actionViewInformation_triggered(bool checked);
+    void on_actionViewPlayControler_triggered(bool checked);
+    void on_actionViewFullScreen_triggered(bool checked);
+    void on_actionHelpAbout_triggered();
+    void on_actionPlayStart_triggered();
+    void on_actionPlayPlayPause_triggered(bool checked);
+    void on_actionSlidesPrev_triggered();
+    void on_actionSlidesNext_triggered();
+    void on_actionSlidesStart_triggered();
+    void on_actionSlidesContinue_triggered();
+    void on_actionSlidesStop_triggered();
+    void on_startButton_clicked();
+    void on_playButton_toggled(bool checked);
+    void on_timeSlider_sliderPressed();
+    void on_timeSlider_sliderReleased();
+    void on_loopCheckBox_toggled(bool checked);
+    void timeout();
+
+private:
+    enum class Layout { CubeMap, DomeMaster, Panorama };
+    bool loadLayout(Layout layout, const QString& path);
+    // Single-file dialog of the File menu; an empty result when cancelled.
+    QString chooseFile();
+    void openSingle(Layout layout);
+    void setCubeFace(int face);
+    void syncPlayControls();
+    void redraw();
+
+    std::unique_ptr<Ui::QVarnelMainWindow> ui_;
+    std::unique_ptr<QVarnelProgress> progress_;
+    QStringList slideList_;
+    int slideIndex_ = -1;
+    QTimer tickTimer_;
+    QTimer slideTimer_;
+    int sliderHoldOff_ = 0;
+};

@@ -1,0 +1,48 @@
+// VarnelViewer: start-up. Creates the application, installs the translators for the system
+// locale, builds the main window, applies the command line and runs the event loop (or
+// quits at once with "-exit").
+#include "CommandLine.h"
+#include "EnvironmentConfig.h"
+#include "QVarnelMainWindow.h"
+#include "QVarnelWidget.h"
+#include "Translators.h"
+#include "ui_QVarnelMainWindow.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    // Fixed-function GL needs a compatibility context; the default must be set before the
+    // application object exists.
+    QVarnelWidget::setDefaultSurfaceFormat();
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+
+    Translators translators(QLocale::system().name());
+    // Reads (and writes back, complete) the installation's global.ini.
+    EnvironmentConfig::instance();
+
+    auto window = std::make_unique<QVarnelMainWindow>();
+    if (CommandLine::hasOption(arguments, QStringLiteral("-f"))) {
+        // Full screen without menu bar and without the play-control panel.
+        window->on_actionViewFullScreen_triggered(true);
+        window->form().actionViewPlayControler->setChecked(false);
+        window->on_actionViewPlayControler_triggered(false);
+    } else
+        window->show();
+
+    CommandLine::apply(*window, arguments);
+
+    if (CommandLine::hasOption(arguments, QStringLiteral("-exit"))) {
+        window.reset();
+        return 1;
+    }
+
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    const int result = app.exec();
+    window.reset();
+    return result;
+}

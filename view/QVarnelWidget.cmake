@@ -1,0 +1,15 @@
+# The GL view widget of the dome view (library varnel_view_widget), included by this folder's
+# CMakeLists.txt. Built once the renderer library exists.
+if(TARGET varnel_view)
+  add_library(varnel_view_widget STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/QVarnelWidget.h
+    ${CMAKE_CURRENT_LIST_DIR}/QVarnelWidget.cpp
+  )
+  set_target_properties(varnel_view_widget PROPERTIES AUTOMOC ON)
+  target_include_directories(varnel_view_widget PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(varnel_view_widget PUBLIC varnel_view Qt6::OpenGLWidgets Qt6::Widgets)
+  if(TARGET varnel_animation)
+    target_link_libraries(varnel_view_widget PUBLIC varnel_animation)
+  endif()
+  target_link_libraries(varnel_view_widget PUBLIC varnel_util)
+endif()
