@@ -295,6 +295,13 @@ lua_State* CoroutineLibrary::mainThreadOf(lua_State* L) {
     return main;
 }
 
+bool CoroutineLibrary::isSuspended(lua_State* thread) {
+    if (!lua_checkstack(thread, 3))
+        return false;
+    const Coroutine* c = lookup(thread, thread);
+    return c && c->status == Status::Suspended;
+}
+
 lua_State* CoroutineLibrary::runningThread(lua_State* mainThread) {
     if (running && running->mainThread == mainThread)
         return running->thread;

@@ -19,6 +19,9 @@ public:
     // The main thread of the state that `L` (any of its threads) belongs to; null for a
     // state where install() was not called.
     static lua_State* mainThreadOf(lua_State* L);
+
+    // Whether `thread` is a coroutine that is suspended (has yielded and waits for resume).
+    static bool isSuspended(lua_State* thread);
 };
 
 } // namespace wexaAnimation

@@ -2,6 +2,7 @@
 
 #include "Script.h"
 #include "ScriptBindings.h"
+#include "SingletonSlot.h"
 #include "SystemClock.h"
 
 #include <memory>
@@ -9,37 +10,24 @@
 namespace wexaAnimation {
 
 namespace {
-GlobalTime* current = nullptr;
-// The clock that instance() made itself; a clock made elsewhere is owned by its maker.
-std::unique_ptr<GlobalTime>& ownedInstance() {
-    static std::unique_ptr<GlobalTime> owned;
-    return owned;
+SingletonSlot<GlobalTime>& slot() {
+    // Never destroyed: objects that scripts own may still go when the program ends.
+    static SingletonSlot<GlobalTime>* instances = new SingletonSlot<GlobalTime>;
+    return *instances;
 }
 } // namespace
 
-GlobalTime* GlobalTime::instance() {
-    if (!current) {
-        auto& owned = ownedInstance();
-        owned.reset(new GlobalTime); // publishes itself as `current`
-    }
-    return current;
-}
+GlobalTime* GlobalTime::instance() { return slot().instance(); }
 
 GlobalTime::GlobalTime() {
-    current = this;
+    slot().publish(this);
     // Creating the clock creates the script engine; scripts reach the clock as `GlobalTime`.
     Script* script = Script::instance();
     tolua_time_open(script->state());
     script->eval("GlobalTime = wexaAnimation.GlobalTime:instance();");
 }
 
-GlobalTime::~GlobalTime() {
-    if (current == this)
-        current = nullptr;
-    auto& owned = ownedInstance();
-    if (owned.get() == this)
-        (void)owned.release();
-}
+GlobalTime::~GlobalTime() { slot().withdraw(this); }
 
 double GlobalTime::clockSeconds() {
     const std::uint32_t now = wexaUtil::clockMilliseconds();

@@ -3,6 +3,7 @@
 #include "CoroutineLibrary.h"
 #include "GlobalTime.h"
 #include "ScriptBindings.h"
+#include "SingletonSlot.h"
 #include "StateManager.h"
 
 #include <lua.hpp>
@@ -18,11 +19,10 @@ bool scriptConditionResult = false;
 
 namespace {
 
-Script* current = nullptr;
-
-std::unique_ptr<Script>& ownedInstance() {
-    static std::unique_ptr<Script> owned;
-    return owned;
+wexaAnimation::SingletonSlot<Script>& slot() {
+    // Never destroyed: objects that scripts own may still go when the program ends.
+    static wexaAnimation::SingletonSlot<Script>* instances = new wexaAnimation::SingletonSlot<Script>;
+    return *instances;
 }
 
 std::string withForwardSlashes(std::string text) {
@@ -34,15 +34,11 @@ Script* scriptOf(lua_State* L) { return static_cast<Script*>(lua_touserdata(L, l
 
 } // namespace
 
-Script* Script::instance() {
-    if (!current)
-        ownedInstance().reset(new Script); // publishes itself as `current`
-    return current;
-}
+Script* Script::instance() { return slot().instance(); }
 
 Script::Script() {
     // Published first: calls made while the engine is being built reach this instance.
-    current = this;
+    slot().publish(this);
 
     L_ = luaL_newstate();
     const luaL_Reg libraries[] = {{"", luaopen_base},        {LUA_TABLIBNAME, luaopen_table},
@@ -78,11 +74,15 @@ Script::Script() {
 }
 
 Script::~Script() {
-    if (current == this)
-        current = nullptr;
-    if (ownedInstance().get() == this)
-        (void)ownedInstance().release();
+    slot().withdraw(this);
     lua_close(L_);
+}
+
+bool Script::isRunning() const {
+    for (lua_State* thread : runThreads_)
+        if (thread == L_ || !wexaAnimation::CoroutineLibrary::isSuspended(thread))
+            return true;
+    return false;
 }
 
 lua_State* Script::runningState() const { return wexaAnimation::CoroutineLibrary::runningThread(L_); }
@@ -95,9 +95,10 @@ std::string Script::run(const std::string& code, bool* loadFailed) {
     if (loadFailed)
         *loadFailed = status != 0;
     if (status == 0) {
-        ++runDepth_;
+        runThreads_.push_back(L);
         status = lua_pcall(L, 0, LUA_MULTRET, 0);
-        --runDepth_;
+        // Coroutines finish out of order: take out this evaluation's own entry.
+        runThreads_.erase(std::find(runThreads_.rbegin(), runThreads_.rend(), L).base() - 1);
     }
     if (status != 0) {
         const char* message = lua_tostring(L, -1);

@@ -42,8 +42,9 @@ public:
     void sync(const std::string& text);
     void output(const std::string& text);
 
-    // Whether code is running in this engine's state (it must not be destroyed then).
-    bool isRunning() const { return runDepth_ > 0; }
+    // Whether code of this engine is running now (it must not be destroyed then); code in
+    // a coroutine that has yielded does not count.
+    bool isRunning() const;
 
     // The main Lua thread, for registering bindings.
     lua_State* state() const { return L_; }
@@ -91,7 +92,7 @@ private:
     int waitFrameCount_ = -1;
     bool echo_ = false;
     std::string initScriptPath_;
-    int runDepth_ = 0;
+    std::vector<lua_State*> runThreads_; // the thread of each evaluation in progress
 };
 
 // Backs the script variable `__g_bResult` that evalIf assigns.

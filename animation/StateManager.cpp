@@ -1,35 +1,27 @@
 #include "StateManager.h"
 
 #include "Script.h"
+#include "SingletonSlot.h"
 #include "StateContainer.h"
 
 #include <fstream>
 #include <memory>
 
 namespace {
-StateManager* current = nullptr;
-std::unique_ptr<StateManager>& ownedInstance() {
-    static std::unique_ptr<StateManager> owned;
-    return owned;
+wexaAnimation::SingletonSlot<StateManager>& slot() {
+    // Never destroyed: objects that scripts own may still go when the program ends.
+    static wexaAnimation::SingletonSlot<StateManager>* instances = new wexaAnimation::SingletonSlot<StateManager>;
+    return *instances;
 }
 } // namespace
 
-StateManager* StateManager::instance() {
-    if (!current)
-        ownedInstance().reset(new StateManager);
-    return current;
-}
+StateManager* StateManager::instance() { return slot().instance(); }
 
-StateManager* StateManager::existing() { return current; }
+StateManager* StateManager::existing() { return slot().current(); }
 
-StateManager::StateManager() { current = this; }
+StateManager::StateManager() { slot().publish(this); }
 
-StateManager::~StateManager() {
-    if (current == this)
-        current = nullptr;
-    if (ownedInstance().get() == this)
-        (void)ownedInstance().release();
-}
+StateManager::~StateManager() { slot().withdraw(this); }
 
 void StateManager::registerContainer(StateContainer* container) {
     if (container)

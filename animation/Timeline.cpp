@@ -2,6 +2,7 @@
 
 #include "Script.h"
 #include "ScriptBindings.h"
+#include "SingletonSlot.h"
 
 #include <cstdio>
 
@@ -9,11 +10,10 @@ namespace wexaAnimation {
 
 namespace {
 
-Timeline* current = nullptr;
-
-std::unique_ptr<Timeline>& ownedInstance() {
-    static std::unique_ptr<Timeline> owned;
-    return owned;
+SingletonSlot<Timeline>& slot() {
+    // Never destroyed: objects that scripts own may still go when the program ends.
+    static SingletonSlot<Timeline>* instances = new SingletonSlot<Timeline>;
+    return *instances;
 }
 
 void serializeTrack(const char* call, const KeyTrack& track, std::string& out) {
@@ -28,16 +28,12 @@ Script* engine() { return Script::instance(); }
 
 } // namespace
 
-Timeline* Timeline::instance() {
-    if (!current)
-        ownedInstance().reset(new Timeline); // publishes itself as `current`
-    return current;
-}
+Timeline* Timeline::instance() { return slot().instance(); }
 
-Timeline* Timeline::existing() { return current; }
+Timeline* Timeline::existing() { return slot().current(); }
 
 Timeline::Timeline() {
-    current = this;
+    slot().publish(this);
     Script* script = engine();
     tolua_timeline_open(script->state());
     script->eval("Timeline = wexaAnimation.Timeline:instance();");
@@ -50,10 +46,7 @@ Timeline::Timeline() {
 }
 
 Timeline::~Timeline() {
-    if (current == this)
-        current = nullptr;
-    if (ownedInstance().get() == this)
-        (void)ownedInstance().release();
+    slot().withdraw(this);
 }
 
 void Timeline::clear() {

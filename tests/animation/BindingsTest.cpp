@@ -121,9 +121,17 @@ TEST_F(Bindings, TheRunningEngineCannotBeDeletedByItsOwnCode) {
         script->eval("local co = coroutine.wrap(function() Script:instance():delete() end); co()");
     EXPECT_NE(inCoroutine.find("cannot delete the script engine"), std::string::npos) << inCoroutine;
     // Another engine (its own Lua state) may be made and deleted from script.
-    run("local other = Script:new(); other:delete()");
-    EXPECT_EQ(Script::instance()->eval("x = 1"), ""); // a fresh engine takes over after the delete
-    script = Script::instance();
+    // Deleting it also closes a state with a coroutine suspended inside a bound method.
+    run("local other = Script:new()\n"
+        "other:eval('co = coroutine.create(function() Script:instance():eval(\"coroutine.yield()\") end); "
+        "coroutine.resume(co)')\n"
+        "other:delete()");
+    Script* original = script;
+    EXPECT_NE(Script::instance(), original); // a fresh engine takes over after the delete
+    EXPECT_EQ(Script::instance()->eval("x = 1"), "");
+    EXPECT_EQ(original->eval("y = 2"), ""); // the first engine lives on
+    delete Script::instance();
+    EXPECT_EQ(Script::instance(), Script::instance());
 }
 
 TEST_F(Bindings, ScriptOwnedObjectsAreCollected) {
