@@ -104,7 +104,7 @@ bool ImageCubeGL::loadFaces(const std::string& name) {
             sizeHeight = static_cast<int>(face.height);
         } else if (static_cast<int>(face.width) != size || static_cast<int>(face.height) != sizeHeight) {
             // A cube needs faces of one size: bring odd ones to the first face's size.
-            std::vector<unsigned char> scaled;
+            PixelBuffer scaled;
             resizePixels(face.pixels.data(), face.width, face.height, face.channels, static_cast<unsigned>(size),
                          static_cast<unsigned>(sizeHeight), scaled);
             face.pixels.swap(scaled);

@@ -37,7 +37,7 @@ struct TurboJpegHandle {
 
 // Reads the whole file when it starts with a JPEG marker; false otherwise (also when the file
 // can't be read; the general reader then reports it).
-bool readJpegBytes(const std::string& path, std::vector<unsigned char>& bytes) {
+bool readJpegBytes(const std::string& path, PixelBuffer& bytes) {
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return false;
@@ -57,7 +57,7 @@ enum class JpegResult { Done, Failed, NotHandled };
 
 // Decodes a JPEG held in memory straight into out (RGB). CMYK/YCCK pictures are left to the
 // general reader.
-JpegResult decodeJpeg(const std::vector<unsigned char>& bytes, DecodedImage& out) {
+JpegResult decodeJpeg(const PixelBuffer& bytes, DecodedImage& out) {
     TurboJpegHandle tj;
     if (!tj.handle)
         return JpegResult::NotHandled;
@@ -71,11 +71,12 @@ JpegResult decodeJpeg(const std::vector<unsigned char>& bytes, DecodedImage& out
         return JpegResult::Failed;
     out.width = static_cast<unsigned>(width);
     out.height = static_cast<unsigned>(height);
-    out.channels = 3;
-    out.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+    out.channels = 4;
+    out.alpha = false;
+    out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
     // Any error, a warning about a truncated or corrupt stream included, refuses the picture.
     if (tjDecompress2(tj.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), out.pixels.data(), width,
-                      width * 3, height, TJPF_RGB, TJFLAG_STOPONWARNING) != 0)
+                      width * 4, height, TJPF_RGBA, TJFLAG_STOPONWARNING) != 0)
         return JpegResult::Failed;
     return JpegResult::Done;
 }
@@ -99,6 +100,7 @@ bool readWithImageIO(const std::string& path, DecodedImage& out) {
     out.width = static_cast<unsigned>(spec.width);
     out.height = static_cast<unsigned>(spec.height);
     out.channels = outChannels;
+    out.alpha = alpha;
 
     const bool linearFloat = spec.format.basetype == OIIO::TypeDesc::FLOAT || spec.format.basetype == OIIO::TypeDesc::HALF;
     if (static_cast<unsigned>(fileChannels) == outChannels && !linearFloat) {
@@ -163,7 +165,7 @@ void applyCrop(const CropRect& crop, DecodedImage& out) {
     OIIO::ImageSpec spec(static_cast<int>(W), static_cast<int>(H), channels, OIIO::TypeUInt8);
     OIIO::ImageBuf whole(spec, out.pixels.data());
     OIIO::ROI roi(static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y0), static_cast<int>(y1), 0, 1, 0, channels);
-    std::vector<unsigned char> cropped(static_cast<std::size_t>(x1 - x0) * (y1 - y0) * channels);
+    PixelBuffer cropped(static_cast<std::size_t>(x1 - x0) * (y1 - y0) * channels);
     whole.get_pixels(roi, OIIO::TypeUInt8, cropped.data());
     out.width = static_cast<unsigned>(x1 - x0);
     out.height = static_cast<unsigned>(y1 - y0);
@@ -173,7 +175,7 @@ void applyCrop(const CropRect& crop, DecodedImage& out) {
 }  // namespace
 
 void resizePixels(const unsigned char* pixels, unsigned width, unsigned height, unsigned channels, unsigned newWidth,
-                  unsigned newHeight, std::vector<unsigned char>& out) {
+                  unsigned newHeight, PixelBuffer& out) {
     OIIO::ImageSpec spec(static_cast<int>(width), static_cast<int>(height), static_cast<int>(channels), OIIO::TypeUInt8);
     OIIO::ImageBuf source(spec, const_cast<unsigned char*>(pixels));
     OIIO::ImageSpec scaledSpec(static_cast<int>(newWidth), static_cast<int>(newHeight), static_cast<int>(channels),
@@ -195,7 +197,7 @@ std::pair<unsigned, unsigned> fitWithin(unsigned width, unsigned height, unsigne
 bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out) {
     bool ok = false;
     try {
-        std::vector<unsigned char> jpegBytes;
+        PixelBuffer jpegBytes;
         JpegResult jpeg = JpegResult::NotHandled;
         if (readJpegBytes(path, jpegBytes))
             jpeg = decodeJpeg(jpegBytes, out);
@@ -205,7 +207,7 @@ bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSi
         if (ok && maxSize > 0 && (out.width > maxSize || out.height > maxSize)) {
             const unsigned W = out.width, H = out.height;
             const auto [newW, newH] = fitWithin(W, H, maxSize);
-            std::vector<unsigned char> scaled;
+            PixelBuffer scaled;
             resizePixels(out.pixels.data(), W, H, out.channels, newW, newH, scaled);
             out.pixels.swap(scaled);
             out.width = newW;
@@ -216,6 +218,7 @@ bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSi
     }
     if (!ok) {
         out.width = out.height = out.channels = 0;
+        out.alpha = false;
         out.pixels.clear();
     }
     return ok;

@@ -2,19 +2,45 @@
 // Reading picture files into 8-bit RGB or RGBA pixels, top row first: JPEG through
 // TurboJPEG, every other format OpenImageIO reads through OpenImageIO. Crop, scale and
 // channel conversion through OpenImageIO's ImageBufAlgo. Safe to call from any thread.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace wexaMedia {
 
+// Allocator that leaves new elements uninitialised: pixel buffers are written whole by the
+// decoder, so zero-filling tens of megabytes first would be wasted work.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <typename U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using PixelBuffer = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
+
 // A decoded picture: width x height pixels of `channels` (3 or 4) bytes, rows tightly packed,
-// top row first.
+// top row first. alpha tells whether the fourth byte is the picture's alpha; JPEG pictures
+// come as 4 bytes with an opaque fourth byte, the layout GL uploads fastest.
 struct DecodedImage {
     unsigned width = 0;
     unsigned height = 0;
     unsigned channels = 0;
-    std::vector<unsigned char> pixels;
+    bool alpha = false;
+    PixelBuffer pixels;
 };
 
 // A crop rectangle in fractions of the picture; (0, 0, 1, 1) keeps it whole.
@@ -28,8 +54,9 @@ struct CropRect {
 
 // Reads path into out: crops (pixel rectangle trunc(W*x), trunc(H*y), trunc(W*width),
 // trunc(H*height), clipped to the picture), then scales down so that neither side exceeds
-// maxSize (0: no limit), keeping the aspect. Pictures with alpha give 4 channels, others 3
-// (grey becomes RGB); deeper formats (16-bit, half, float) are converted to 8 bits.
+// maxSize (0: no limit), keeping the aspect. Pictures with alpha give 4 channels with alpha
+// set; JPEG gives 4 channels with an opaque fourth byte; others 3 (grey becomes RGB).
+// Deeper formats (16-bit, half, float) are converted to 8 bits.
 // out.pixels' storage is reused when large enough. Returns false, with out emptied, when the
 // file is missing, empty, truncated, not a picture or too large to hold.
 bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out);
@@ -41,6 +68,6 @@ std::pair<unsigned, unsigned> fitWithin(unsigned width, unsigned height, unsigne
 
 // Scales tightly packed 8-bit pixels (channels 3 or 4) to newWidth x newHeight into out.
 void resizePixels(const unsigned char* pixels, unsigned width, unsigned height, unsigned channels,
-                  unsigned newWidth, unsigned newHeight, std::vector<unsigned char>& out);
+                  unsigned newWidth, unsigned newHeight, PixelBuffer& out);
 
 }  // namespace wexaMedia

@@ -46,13 +46,15 @@ void ImageGL::stopSequence() {
     player_.reset();
     shownFrame_ = -1;
     wantedFrame_ = -1;
-    requestedFrame_ = -1;
+    plannedShown_ = -1;
+    plannedWanted_ = -1;
 }
 
 void ImageGL::release() {
     stopSequence();
     TextureGL::release();
     fileName_.clear();
+    frameImage_ = DecodedImage();
 }
 
 void ImageGL::update() {
@@ -78,8 +80,6 @@ bool ImageGL::open(const std::string& fileName) {
         player_->setFrameLength(count_);
         shownFrame_ = wantedFrame_ = 0;
         startLoader();
-        loader_->request(count_ > 1 ? 1 : 0, player_->getLoop(), 0);
-        requestedFrame_ = 0;
     }
     return true;
 }
@@ -88,19 +88,28 @@ void ImageGL::startLoader() {
     const CropRect crop{cropX_, cropY_, cropWidth_, cropHeight_};
     loader_.reset();
     loader_ = std::make_unique<ImageSequenceLoader>(pattern_, first_, count_, crop, maxTextureSize());
-    requestedFrame_ = -1;
+    loader_->request(shownFrame_, wantedFrame_, player_->getLoop(), player_->isPlaying(), player_->getFrameRate());
+    plannedShown_ = shownFrame_;
+    plannedWanted_ = wantedFrame_;
+    plannedPlaying_ = player_->isPlaying();
 }
 
 bool ImageGL::load(const std::string& fileName) {
-    DecodedImage image;
+    // frameImage_ keeps its storage between loads: decoding into memory already mapped is
+    // markedly faster for large pictures.
     const CropRect crop{cropX_, cropY_, cropWidth_, cropHeight_};
-    if (!readImageFile(resolvePathCase(fileName), crop, maxTextureSize(), image))
+    if (!readImageFile(resolvePathCase(fileName), crop, maxTextureSize(), frameImage_))
         return false;
-    const GLenum format = image.channels == 4 ? GL_RGBA : GL_RGB;
-    create(image.width, image.height, format, format, image.pixels.data());
+    showImage(frameImage_);
     fileName_ = fileName;
     loaded_ = true;
     return true;
+}
+
+void ImageGL::showImage(const DecodedImage& image) {
+    const GLenum format = image.channels == 4 ? GL_RGBA : GL_RGB;
+    create(image.width, image.height, format, format, image.pixels.data());
+    alpha_ = image.alpha;
 }
 
 void ImageGL::setCrop(float x, float y, float width, float height) {
@@ -110,52 +119,55 @@ void ImageGL::setCrop(float x, float y, float width, float height) {
     cropWidth_ = width;
     cropHeight_ = height;
     // Frames decoded ahead carry the old crop: start the sequence's decoding afresh.
-    if (changed && loader_) {
+    if (changed && loader_)
         startLoader();
-        if (shownFrame_ >= 0)
-            loader_->request(shownFrame_ + 1 < count_ ? shownFrame_ + 1 : 0, player_->getLoop(), shownFrame_);
-    }
 }
 
 void ImageGL::bind() {
-    if (player_ && loader_) {
-        if (player_->getChanged()) {
-            wantedFrame_ = player_->getFrame();
-            player_->setChanged(false);
-        }
-        // While playing, a frame still being decoded keeps the current picture for this draw;
-        // when paused (a step, a seek) the frame is waited for, as no further draw may come.
-        if (wantedFrame_ >= 0 && wantedFrame_ != shownFrame_)
-            showSequenceFrame(wantedFrame_, !player_->isPlaying());
-    }
+    if (player_ && loader_)
+        advanceSequence();
     TextureGL::bind();
 }
 
-bool ImageGL::showSequenceFrame(int frame, bool wait) {
-    if (frame != requestedFrame_) {
-        loader_->request(frame, player_->getLoop(), shownFrame_);
-        requestedFrame_ = frame;
+void ImageGL::advanceSequence() {
+    if (player_->getChanged()) {
+        wantedFrame_ = player_->getFrame();
+        player_->setChanged(false);
     }
-    const ImageSequenceLoader::Status status = loader_->take(frame, wait, frameImage_);
-    if (status == ImageSequenceLoader::Status::Pending)
-        return false;
-    if (status == ImageSequenceLoader::Status::Ready) {
-        const GLenum format = frameImage_.channels == 4 ? GL_RGBA : GL_RGB;
-        create(frameImage_.width, frameImage_.height, format, format, frameImage_.pixels.data());
-        fileName_ = loader_->frameFileName(frame);
-        loaded_ = true;
-        loader_->recycle(std::move(frameImage_.pixels));
-        frameImage_.pixels.clear();
+    // A frame number past the files on disk (the play head resting on the very end) has no
+    // picture: the previous one stays.
+    if (wantedFrame_ < 0 || wantedFrame_ >= count_)
+        return;
+    const bool playing = player_->isPlaying();
+    const bool loop = player_->getLoop();
+    if (wantedFrame_ != shownFrame_) {
+        int frame = wantedFrame_;
+        ImageSequenceLoader::Status status;
+        if (playing) {
+            // A frame still being decoded keeps the current picture for this draw; the latest
+            // frame that is ready (possibly a little late) is shown instead.
+            status = loader_->takeLatest(shownFrame_, wantedFrame_, frameImage_, frame);
+        } else {
+            // Paused (a step, a seek): wait for the very frame, as no further draw may come.
+            status = loader_->takeExact(wantedFrame_, frameImage_);
+        }
+        if (status == ImageSequenceLoader::Status::Ready) {
+            showImage(frameImage_);
+            fileName_ = loader_->frameFileName(frame);
+            loaded_ = true;
+            loader_->recycle(std::move(frameImage_.pixels));
+            frameImage_.pixels.clear();
+        }
+        // Shown, or unreadable (a missing frame keeps the previous picture).
+        if (status != ImageSequenceLoader::Status::Pending)
+            shownFrame_ = frame;
     }
-    // Shown, or unreadable (a missing frame keeps the previous picture). Either way the window
-    // moves on to the frames after it.
-    shownFrame_ = frame;
-    const int next = frame + 1 < count_ ? frame + 1 : (player_->getLoop() ? 0 : frame);
-    if (next != frame) {
-        loader_->request(next, player_->getLoop(), -1);
-        requestedFrame_ = next;
+    if (shownFrame_ != plannedShown_ || wantedFrame_ != plannedWanted_ || playing != plannedPlaying_) {
+        loader_->request(shownFrame_, wantedFrame_, loop, playing, player_->getFrameRate());
+        plannedShown_ = shownFrame_;
+        plannedWanted_ = wantedFrame_;
+        plannedPlaying_ = playing;
     }
-    return true;
 }
 
 }  // namespace wexaMedia

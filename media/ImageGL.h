@@ -70,9 +70,11 @@ private:
     void stopSequence();
     // (Re)starts the decoding of the sequence's frames with the current crop.
     void startLoader();
-    // Shows sequence frame `frame` (0-based) if it can be read; waits for it when `wait`.
-    // Returns true when the request is settled (shown or unreadable), false when still pending.
-    bool showSequenceFrame(int frame, bool wait);
+    // Brings the picture to the sequence player's frame (see bind()) and plans the decoding
+    // ahead.
+    void advanceSequence();
+    // Puts a decoded picture into the texture.
+    void showImage(const DecodedImage& image);
 
     std::string fileName_;
     FaceKind kind_ = FaceKind::None;
@@ -89,8 +91,10 @@ private:
     std::unique_ptr<ImageSequenceLoader> loader_;
     int shownFrame_ = -1;    // sequence frame now in the texture (-1: none yet)
     int wantedFrame_ = -1;   // sequence frame the player asked for last
-    int requestedFrame_ = -1;  // head of the loader's decode window
-    DecodedImage frameImage_;  // the frame being uploaded
+    int plannedShown_ = -1;    // shown and wanted frame of the loader's current plan
+    int plannedWanted_ = -1;
+    bool plannedPlaying_ = false;
+    DecodedImage frameImage_;  // the picture being uploaded; its storage is reused
 };
 
 }  // namespace wexaMedia

@@ -4,6 +4,9 @@
 #include "PathCase.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
 
 namespace wexaMedia {
 
@@ -35,40 +38,62 @@ std::string ImageSequenceLoader::frameFileName(int frame) const {
     return formatSequenceName(pattern_, first_ + frame);
 }
 
-std::vector<int> ImageSequenceLoader::windowFrames(int frame, bool loop) const {
-    std::vector<int> frames;
-    if (count_ <= 0 || frame < 0)
-        return frames;
-    for (int i = 0; i < windowSize_ && i < count_; ++i) {
-        int f = frame + i;
-        if (f >= count_) {
-            if (!loop)
-                break;
-            f %= count_;
-        }
-        frames.push_back(f);
-    }
-    if (frames.empty() && frame >= count_)
-        frames.push_back(frame);  // beyond the files on disk: settles as a failed frame
-    return frames;
+int ImageSequenceLoader::distance(int a, int b) const {
+    if (a < 0)
+        return b + 1;  // nothing shown yet: every frame is ahead, frame 0 first
+    if (b > a)
+        return b - a;
+    if (loop_ && count_ > 0 && b < a)
+        return b + count_ - a;
+    return INT_MAX / 2;
 }
 
-void ImageSequenceLoader::request(int frame, bool loop, int skip) {
-    std::vector<int> frames = windowFrames(frame, loop);
-    frames.erase(std::remove(frames.begin(), frames.end(), skip), frames.end());
+bool ImageSequenceLoader::keep(int frame) const {
+    const int d = distance(shown_, frame);
+    return d >= 1 && d <= keepSpan_;
+}
+
+void ImageSequenceLoader::dropUnwanted() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        // A frame being decoded is left to its worker, which drops it if it is unwanted then.
+        if (it->second.state != State::Decoding && !keep(it->first)) {
+            if (!it->second.image.pixels.empty())
+                spareBuffers_.push_back(std::move(it->second.image.pixels));
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ImageSequenceLoader::request(int shown, int wanted, bool loop, bool playing, double frameRate) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            // A frame being decoded is left to its worker, which drops it when it finds it
-            // no longer wanted.
-            if (std::find(frames.begin(), frames.end(), it->first) == frames.end() && it->second.state != State::Decoding) {
-                if (!it->second.image.pixels.empty())
-                    spareBuffers_.push_back(std::move(it->second.image.pixels));
-                it = entries_.erase(it);
-            } else {
-                ++it;
+        shown_ = shown;
+        loop_ = loop;
+        // While playing, a decode started now is ready about decodeSeconds later: aim there.
+        int lead = 0;
+        if (playing && frameRate > 0.0)
+            lead = static_cast<int>(std::floor(decodeSeconds_ * frameRate));
+        lead = std::min(lead, std::max(count_ - 1, 0));
+        std::vector<int> frames;
+        for (int i = 0; i < windowSize_ && i < count_; ++i) {
+            int f = wanted + lead + i;
+            if (f >= count_) {
+                if (!loop)
+                    break;
+                f %= count_;
             }
+            if (f != shown && std::find(frames.begin(), frames.end(), f) == frames.end())
+                frames.push_back(f);
         }
+        if (frames.empty() && wanted >= count_ && wanted != shown)
+            frames.push_back(wanted);  // beyond the files on disk: settles as a failed frame
+        keepSpan_ = 0;
+        for (int f : frames)
+            keepSpan_ = std::max(keepSpan_, distance(shown, f));
+        keepSpan_ = std::max(keepSpan_, distance(shown, wanted) < INT_MAX / 2 ? distance(shown, wanted) : 0);
+        dropUnwanted();
         for (int f : frames)
             entries_.try_emplace(f);
         order_ = std::move(frames);
@@ -76,40 +101,61 @@ void ImageSequenceLoader::request(int frame, bool loop, int skip) {
     workAvailable_.notify_all();
 }
 
-ImageSequenceLoader::Status ImageSequenceLoader::take(int frame, bool wait, DecodedImage& out) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    auto it = entries_.find(frame);
-    if (it == entries_.end() && !wait)
+ImageSequenceLoader::Status ImageSequenceLoader::takeLatest(int shown, int wanted, DecodedImage& out, int& frame) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int limit = distance(shown, wanted);
+    int best = -1;
+    int bestDistance = 0;
+    for (const auto& [f, entry] : entries_) {
+        if (entry.state != State::Done && entry.state != State::Failed)
+            continue;
+        const int d = distance(shown, f);
+        if (d >= 1 && d <= limit && d > bestDistance) {
+            best = f;
+            bestDistance = d;
+        }
+    }
+    if (best < 0)
         return Status::Pending;
-    if (wait && std::find(order_.begin(), order_.end(), frame) == order_.end()) {
-        // Not in the window: put it at the head of the decode order.
-        entries_.try_emplace(frame);
-        order_.insert(order_.begin(), frame);
-        workAvailable_.notify_all();
+    frame = best;
+    auto it = entries_.find(best);
+    const bool ok = it->second.state == State::Done;
+    if (ok) {
+        if (!out.pixels.empty())
+            spareBuffers_.push_back(std::move(out.pixels));
+        out = std::move(it->second.image);
     }
-    if (wait) {
-        frameSettled_.wait(lock, [&] {
-            auto found = entries_.find(frame);
-            return found == entries_.end() || found->second.state == State::Done || found->second.state == State::Failed;
-        });
-    }
-    it = entries_.find(frame);
-    if (it == entries_.end())
-        return Status::Failed;
-    if (it->second.state == State::Failed) {
-        entries_.erase(it);
-        return Status::Failed;
-    }
-    if (it->second.state != State::Done)
-        return Status::Pending;
-    if (!out.pixels.empty())
-        spareBuffers_.push_back(std::move(out.pixels));
-    out = std::move(it->second.image);
     entries_.erase(it);
-    return Status::Ready;
+    return ok ? Status::Ready : Status::Failed;
 }
 
-void ImageSequenceLoader::recycle(std::vector<unsigned char>&& buffer) {
+ImageSequenceLoader::Status ImageSequenceLoader::takeExact(int frame, DecodedImage& out) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!entries_.count(frame) || std::find(order_.begin(), order_.end(), frame) == order_.end()) {
+        // Put it at the head of the decode order and make sure it is kept.
+        entries_.try_emplace(frame);
+        order_.insert(order_.begin(), frame);
+        keepSpan_ = std::max(keepSpan_, std::min(distance(shown_, frame), INT_MAX / 2));
+        workAvailable_.notify_all();
+    }
+    frameSettled_.wait(lock, [&] {
+        auto found = entries_.find(frame);
+        return found == entries_.end() || found->second.state == State::Done || found->second.state == State::Failed;
+    });
+    auto it = entries_.find(frame);
+    if (it == entries_.end())
+        return Status::Failed;
+    const bool ok = it->second.state == State::Done;
+    if (ok) {
+        if (!out.pixels.empty())
+            spareBuffers_.push_back(std::move(out.pixels));
+        out = std::move(it->second.image);
+    }
+    entries_.erase(it);
+    return ok ? Status::Ready : Status::Failed;
+}
+
+void ImageSequenceLoader::recycle(PixelBuffer&& buffer) {
     if (buffer.empty())
         return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -143,10 +189,14 @@ void ImageSequenceLoader::work() {
         }
         const std::string fileName = frameFileName(frame);
         lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
         const bool ok = frame < count_ && readImageFile(resolvePathCase(fileName), crop_, maxSize_, image);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         lock.lock();
+        if (ok)
+            decodeSeconds_ = decodeSeconds_ == 0.0 ? seconds : 0.7 * decodeSeconds_ + 0.3 * seconds;
         auto it = entries_.find(frame);
-        const bool wanted = std::find(order_.begin(), order_.end(), frame) != order_.end();
+        const bool wanted = keep(frame) || std::find(order_.begin(), order_.end(), frame) != order_.end();
         if (it != entries_.end() && wanted) {
             it->second.state = ok ? State::Done : State::Failed;
             it->second.image = std::move(image);

@@ -1,8 +1,10 @@
 #pragma once
 // ImageSequenceLoader: decodes the frames of a numbered image sequence ahead of playback on
-// worker threads. It keeps a small window of frames from the one last asked for onwards
-// (wrapping round when the sequence loops); frames outside the window are dropped. Decoded
-// pixel buffers are handed out by moving them and may be given back for reuse.
+// worker threads, into a small bounded set of frames. While the sequence plays it aims each
+// decode at the frame the play head will have reached when the decode is done (measured
+// decode time x frame rate ahead), so that a sequence whose frames take longer to decode
+// than one frame period still shows as many frames as the workers can decode, in order.
+// Decoded pixel buffers are handed out by moving them and may be given back for reuse.
 // No GL here: the owner uploads on its GL thread.
 #include "ImageFile.h"
 
@@ -27,18 +29,19 @@ public:
     ImageSequenceLoader(const ImageSequenceLoader&) = delete;
     ImageSequenceLoader& operator=(const ImageSequenceLoader&) = delete;
 
-    // Makes frame the head of the decode window: frame and the frames after it (wrapping when
-    // loop) are decoded in that order; frames outside the window are dropped. skip names a
-    // frame that is not needed (the one already shown), -1 for none.
-    void request(int frame, bool loop, int skip = -1);
-    // The state of frame; when Ready its picture is moved into out. With wait, blocks until
-    // the frame is decoded or has failed (requesting it first if it is not in the window).
-    Status take(int frame, bool wait, DecodedImage& out);
+    // Plans the decoding: `shown` is the frame on screen (-1: none), `wanted` the play head's
+    // frame. Frames after wanted are decoded in order (when playing, starting as far ahead
+    // as a decode takes); frames not after shown, or too far ahead, are dropped.
+    void request(int shown, int wanted, bool loop, bool playing, double frameRate);
+    // Without waiting: the latest frame after shown and not after wanted that has settled.
+    // Ready: its picture is moved into out; Failed: it could not be read. frame names it.
+    Status takeLatest(int shown, int wanted, DecodedImage& out, int& frame);
+    // Waits for exactly `frame` (decoding it first if needed). Ready or Failed.
+    Status takeExact(int frame, DecodedImage& out);
     // Gives a pixel buffer back so a later frame can be decoded into it without allocating.
-    void recycle(std::vector<unsigned char>&& buffer);
+    void recycle(PixelBuffer&& buffer);
 
     std::string frameFileName(int frame) const;
-    int windowSize() const { return windowSize_; }
 
 private:
     enum class State { Queued, Decoding, Done, Failed };
@@ -48,8 +51,12 @@ private:
     };
 
     void work();
-    // Frames of the window headed by frame, in decode order.
-    std::vector<int> windowFrames(int frame, bool loop) const;
+    // Steps from frame a forward to frame b in play order (wrapping when looping); a large
+    // value when b is not ahead of a.
+    int distance(int a, int b) const;
+    // Whether a settled or decoding frame is still worth keeping under the current plan.
+    bool keep(int frame) const;
+    void dropUnwanted();
 
     const std::string pattern_;
     const int first_;
@@ -61,9 +68,13 @@ private:
     std::mutex mutex_;
     std::condition_variable workAvailable_;
     std::condition_variable frameSettled_;
-    std::map<int, Entry> entries_;     // frames of the current window
-    std::vector<int> order_;           // decode order of the window
-    std::vector<std::vector<unsigned char>> spareBuffers_;
+    std::map<int, Entry> entries_;  // frames queued, being decoded or decoded
+    std::vector<int> order_;        // decode order of the queued frames
+    int shown_ = -1;                // plan: the frame on screen
+    int keepSpan_ = 0;              // plan: frames up to this many after shown are kept
+    bool loop_ = true;
+    double decodeSeconds_ = 0.0;    // running average of one decode
+    std::vector<PixelBuffer> spareBuffers_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

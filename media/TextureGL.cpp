@@ -103,7 +103,7 @@ void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, G
     unsigned limit = maxSize > 0 ? static_cast<unsigned>(maxSize) : MaxPaddedSize;
     if (!rectangle)
         limit = std::min(limit, MaxPaddedSize);
-    std::vector<unsigned char> scaled;
+    PixelBuffer scaled;
     if (width > limit || height > limit) {
         const auto [fitWidth, fitHeight] = fitWithin(width, height, limit);
         if (pixels) {
@@ -118,6 +118,7 @@ void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, G
     height_ = height;
     internalFormat_ = internalFormat;
     format_ = format;
+    alpha_ = format == GL_RGBA;
     if (rectangle) {
         target_ = GL_TEXTURE_RECTANGLE_ARB;
         textureWidth_ = width;

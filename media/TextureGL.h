@@ -69,8 +69,9 @@ public:
     // Size of the image held (texture coordinates 0..1 reach exactly these pixels).
     unsigned width() const { return width_; }
     unsigned height() const { return height_; }
-    // True when the picture carries alpha (uploaded as GL_RGBA).
-    bool hasAlpha() const { return format_ == GL_RGBA; }
+    // True when the picture carries alpha. Ask this rather than format(): an opaque picture
+    // may be uploaded as 4-byte GL_RGBA pixels, which GL takes fastest.
+    bool hasAlpha() const { return alpha_; }
     // A file has been loaded or opened successfully.
     bool isLoaded() const { return loaded_; }
 
@@ -99,6 +100,7 @@ protected:
     unsigned width_ = 0;
     unsigned height_ = 0;
     bool loaded_ = false;
+    bool alpha_ = false;  // the picture's alpha is meaningful (create() sets it from format)
 
 private:
     bool rectangleAllowed_ = true;

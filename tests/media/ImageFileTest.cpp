@@ -22,6 +22,11 @@ unsigned bandColour(int x, int y, int width, int height) {
     return x < width / 2 ? left[band] : right[band];
 }
 
+unsigned pixelAt(const DecodedImage& image, int index) {
+    const unsigned char* p = image.pixels.data() + static_cast<std::size_t>(index) * image.channels;
+    return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | unsigned(p[2]);
+}
+
 bool closeColour(unsigned a, unsigned b, int tolerance) {
     for (int shift = 0; shift < 24; shift += 8) {
         const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
@@ -42,12 +47,12 @@ TEST_P(ImageFileFormats, PictureArrivesTopRowFirstInEveryFormat) {
     ASSERT_TRUE(readImageFile(path, CropRect{}, 0, image));
     ASSERT_EQ(image.width, unsigned(w));
     ASSERT_EQ(image.height, unsigned(h));
-    ASSERT_EQ(image.channels, 3u);
+    EXPECT_FALSE(image.alpha);
     const int tolerance = std::string(GetParam()) == "jpg" ? 24 : 0;
     for (int y : {2, 10, 18, 26, 29})
         for (int x : {3, 28})
-            EXPECT_TRUE(closeColour(rgbAt(image.pixels, y * w + x), bandColour(x, y, w, h), tolerance))
-                << GetParam() << " at " << x << "," << y << ": " << std::hex << rgbAt(image.pixels, y * w + x);
+            EXPECT_TRUE(closeColour(pixelAt(image, y * w + x), bandColour(x, y, w, h), tolerance))
+                << GetParam() << " at " << x << "," << y << ": " << std::hex << pixelAt(image, y * w + x);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImageFileFormats,
@@ -70,21 +75,23 @@ TEST(ImageFile, DeepGreyAndAlphaPicturesBecomeEightBitRgbOrRgba) {
     DecodedImage image;
     ASSERT_TRUE(readImageFile(dir.file("deep.png"), CropRect{}, 0, image));
     EXPECT_EQ(image.channels, 3u);
-    EXPECT_EQ(rgbAt(image.pixels, 0), 0xFFFFFFu);
-    EXPECT_EQ(rgbAt(image.pixels, 3), 0x000000u);
+    EXPECT_EQ(pixelAt(image, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixelAt(image, 3), 0x000000u);
 
     // Grey: three equal channels.
     ASSERT_TRUE(writePicture(dir.file("grey.png"), 2, 1, 1, {40, 200}));
     ASSERT_TRUE(readImageFile(dir.file("grey.png"), CropRect{}, 0, image));
     EXPECT_EQ(image.channels, 3u);
-    EXPECT_EQ(rgbAt(image.pixels, 0), 0x282828u);
-    EXPECT_EQ(rgbAt(image.pixels, 1), 0xC8C8C8u);
+    EXPECT_EQ(pixelAt(image, 0), 0x282828u);
+    EXPECT_EQ(pixelAt(image, 1), 0xC8C8C8u);
 
     // With alpha: four channels, alpha kept.
     ASSERT_TRUE(writePicture(dir.file("alpha.png"), 1, 1, 4, {10, 20, 30, 128}));
     ASSERT_TRUE(readImageFile(dir.file("alpha.png"), CropRect{}, 0, image));
     ASSERT_EQ(image.channels, 4u);
-    EXPECT_EQ(image.pixels, (std::vector<unsigned char>{10, 20, 30, 128}));
+    EXPECT_TRUE(image.alpha);
+    EXPECT_EQ(std::vector<unsigned char>(image.pixels.begin(), image.pixels.end()),
+              (std::vector<unsigned char>{10, 20, 30, 128}));
 }
 
 TEST(ImageFile, CropKeepsTheRectangleAndScaleFitsTheLimit) {
@@ -96,18 +103,18 @@ TEST(ImageFile, CropKeepsTheRectangleAndScaleFitsTheLimit) {
     ASSERT_TRUE(readImageFile(dir.file("wide.png"), CropRect{0.25f, 0.0f, 0.5f, 1.0f}, 0, image));
     EXPECT_EQ(image.width, 100u);
     EXPECT_EQ(image.height, 100u);
-    EXPECT_EQ(rgbAt(image.pixels, 0), 50u << 16);
-    EXPECT_EQ(rgbAt(image.pixels, 99 * 100 + 99), (149u << 16) | 99u);
+    EXPECT_EQ(pixelAt(image, 0), 50u << 16);
+    EXPECT_EQ(pixelAt(image, 99 * 100 + 99), (149u << 16) | 99u);
 
     // Rows from the top: a crop of the lower half starts at row 50.
     ASSERT_TRUE(readImageFile(dir.file("wide.png"), CropRect{0.0f, 0.5f, 1.0f, 0.5f}, 0, image));
     EXPECT_EQ(image.height, 50u);
-    EXPECT_EQ(rgbAt(image.pixels, 0), 50u);
+    EXPECT_EQ(pixelAt(image, 0), 50u);
 
     // A rectangle reaching past the picture keeps the part on it.
     ASSERT_TRUE(readImageFile(dir.file("wide.png"), CropRect{0.75f, 0.0f, 0.5f, 1.0f}, 0, image));
     EXPECT_EQ(image.width, 50u);
-    EXPECT_EQ(rgbAt(image.pixels, 0), 150u << 16);
+    EXPECT_EQ(pixelAt(image, 0), 150u << 16);
 
     ASSERT_TRUE(readImageFile(dir.file("wide.png"), CropRect{}, 64, image));
     EXPECT_EQ(image.width, 64u);

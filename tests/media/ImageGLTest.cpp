@@ -71,15 +71,21 @@ TEST(ImageGL, FilesInFoldersOfAnyCaseAreFound) {
     EXPECT_EQ(rgbAt(texturePixels(image, tw, th), 0), 0x00FF00u);
 }
 
-TEST(ImageGL, AlphaPicturesGiveAnRgbaTexture) {
+TEST(ImageGL, OnlyPicturesWithAlphaReportAlpha) {
     EglContext gl;
     TempFolder dir;
     ASSERT_TRUE(writePicture(dir.file("a.png"), 1, 1, 4, {1, 2, 3, 4}));
+    ASSERT_TRUE(writeSolid(dir.file("b.png"), 1, 1, 0x112233u));
+    ASSERT_TRUE(writeSolid(dir.file("c.jpg"), 8, 8, 0x808080u));
     ImageGL image;
     ASSERT_TRUE(image.open(dir.file("a.png")));
     EXPECT_EQ(image.format(), static_cast<GLenum>(GL_RGBA));
     EXPECT_EQ(image.internalFormat(), static_cast<GLenum>(GL_RGBA));
     EXPECT_TRUE(image.hasAlpha());
+    ASSERT_TRUE(image.open(dir.file("b.png")));
+    EXPECT_FALSE(image.hasAlpha());
+    ASSERT_TRUE(image.open(dir.file("c.jpg")));
+    EXPECT_FALSE(image.hasAlpha());
 }
 
 TEST(ImageGL, CropThenReloadKeepsTheBlock) {

@@ -1,0 +1,211 @@
+// Timing program for the still-image source on Mesa GL (EGL surfaceless):
+//  1. ImageGL::load of a 4096 x 4096 JPEG dome master, against TurboJPEG decoding the same
+//     file alone (goal: at most 1.3).
+//  2. Playing a 60-frame 4096 x 4096 JPEG sequence at 30 frames a second through ImageGL
+//     (update and bind per displayed frame, global clock on real time): frames shown per
+//     second, against TurboJPEG decoding the same files with one thread per core (goal: at
+//     least 0.8 of that limit).
+// The pictures are made here (quality 90) in a temporary folder. Run from a release build.
+#include "EglContext.h"
+#include "ImageGL.h"
+
+#include "GlobalTime.h"
+#include "Player.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int Size = 4096;
+constexpr int SequenceFrames = 60;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A dome-master-like picture: a lit disc with radial colour bands and fine grain (so that the
+// JPEG carries real detail), varying with the frame number.
+void writeDomeMaster(const std::string& path, int frame, std::vector<unsigned char>& rgb, tjhandle compressor) {
+    std::mt19937 random(static_cast<unsigned>(frame) * 7919u + 1u);
+    std::uniform_int_distribution<int> grain(-12, 12);
+    const double c = Size / 2.0;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) {
+            const double dx = x - c, dy = y - c, r = std::sqrt(dx * dx + dy * dy) / c;
+            unsigned char* p = rgb.data() + (static_cast<std::size_t>(y) * Size + x) * 3;
+            if (r > 1.0) {
+                p[0] = p[1] = p[2] = 0;
+                continue;
+            }
+            const double a = std::atan2(dy, dx) + frame * 0.05;
+            const int g = grain(random);
+            p[0] = static_cast<unsigned char>(std::clamp(int(128 + 100 * std::sin(a * 3 + r * 20)) + g, 0, 255));
+            p[1] = static_cast<unsigned char>(std::clamp(int(128 + 100 * std::cos(r * 31 - frame * 0.2)) + g, 0, 255));
+            p[2] = static_cast<unsigned char>(std::clamp(int(200 * (1.0 - r)) + g, 0, 255));
+        }
+    unsigned char* jpeg = nullptr;
+    unsigned long jpegSize = 0;
+    if (tjCompress2(compressor, rgb.data(), Size, Size * 3, Size, TJPF_RGB, &jpeg, &jpegSize, TJSAMP_420, 90, 0) != 0) {
+        std::fprintf(stderr, "compression failed: %s\n", tjGetErrorStr2(compressor));
+        std::exit(1);
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg), static_cast<std::streamsize>(jpegSize));
+    tjFree(jpeg);
+}
+
+// TurboJPEG alone: read the file and decode it into a ready buffer.
+void decodeFile(tjhandle decompressor, const std::string& path, std::vector<unsigned char>& out) {
+    const std::vector<unsigned char> bytes = readFile(path);
+    if (tjDecompress2(decompressor, bytes.data(), bytes.size(), out.data(), Size, Size * 3, Size, TJPF_RGB, 0) != 0)
+        std::fprintf(stderr, "decode failed: %s\n", tjGetErrorStr2(decompressor));
+}
+
+}  // namespace
+
+int main() {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("varnel-media-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto file = [&](int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "dome#%04d.jpg", n);
+        return (dir / name).string();
+    };
+
+    std::printf("making %d JPEG pictures of %d x %d (quality 90) ...\n", SequenceFrames, Size, Size);
+    {
+        tjhandle compressor = tjInitCompress();
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(Size) * Size * 3);
+        for (int n = 0; n < SequenceFrames; ++n)
+            writeDomeMaster(file(n), n, rgb, compressor);
+        tjDestroy(compressor);
+    }
+
+    EglContext gl(64, 64);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+
+    // 1. Loading one dome master.
+    {
+        tjhandle decompressor = tjInitDecompress();
+        std::vector<unsigned char> out(static_cast<std::size_t>(Size) * Size * 3);
+        decodeFile(decompressor, file(0), out);  // warm the page cache
+        std::vector<double> decode, load;
+        wexaMedia::ImageGL image;
+        image.load(file(0));
+        glFinish();
+        for (int round = 0; round < 5; ++round) {
+            auto start = Clock::now();
+            decodeFile(decompressor, file(0), out);
+            decode.push_back(secondsSince(start));
+            start = Clock::now();
+            if (!image.load(file(round % 2)))
+                std::fprintf(stderr, "load failed\n");
+            glFinish();
+            load.push_back(secondsSince(start));
+        }
+        tjDestroy(decompressor);
+        const double d = median(decode), l = median(load);
+        std::printf("\n1. ImageGL::load of a %d x %d JPEG: %.1f ms; baseline TurboJPEG decode alone: %.1f ms\n", Size,
+                    Size, l * 1000, d * 1000);
+        std::printf("   ratio load / decode = %.2f (goal: at most 1.3)\n", l / d);
+    }
+
+    // 2a. Baseline: TurboJPEG decoding the sequence with one thread per core.
+    double limitFps = 0;
+    {
+        for (int n = 0; n < SequenceFrames; ++n)
+            readFile(file(n));  // page cache
+        std::atomic<int> next{0};
+        const auto start = Clock::now();
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < cores; ++t)
+            threads.emplace_back([&] {
+                tjhandle decompressor = tjInitDecompress();
+                std::vector<unsigned char> out(static_cast<std::size_t>(Size) * Size * 3);
+                for (int n; (n = next++) < SequenceFrames;)
+                    decodeFile(decompressor, file(n), out);
+                tjDestroy(decompressor);
+            });
+        for (std::thread& t : threads)
+            t.join();
+        limitFps = SequenceFrames / secondsSince(start);
+        std::printf("\n2. baseline: TurboJPEG on %u threads decodes %.1f frames/s\n", cores, limitFps);
+    }
+
+    // 2b. Playing the sequence through ImageGL at 30 frames a second on the real clock.
+    {
+        wexaMedia::ImageGL image;
+        if (!image.open(file(0)) || !image.player()) {
+            std::fprintf(stderr, "could not open the sequence\n");
+            return 1;
+        }
+        wexaAnimation::GlobalTime& clock = *wexaAnimation::GlobalTime::instance();
+        clock.setConstantInterval(false);
+        clock.update();
+        wexaAnimation::Player& player = *image.player();
+        player.play();
+        const double playSeconds = 2.0 * SequenceFrames / player.getFrameRate();  // two rounds
+        int shown = 0, draws = 0;
+        std::string last = image.fileName();
+        const auto start = Clock::now();
+        while (secondsSince(start) < playSeconds) {
+            clock.update();
+            image.update();
+            image.bind();
+            glBegin(GL_QUADS);  // a small draw that samples the texture
+            glTexCoord2f(0, 0);
+            glVertex2f(-1, -1);
+            glTexCoord2f(1, 0);
+            glVertex2f(1, -1);
+            glTexCoord2f(1, 1);
+            glVertex2f(1, 1);
+            glTexCoord2f(0, 1);
+            glVertex2f(-1, 1);
+            glEnd();
+            image.unbind();
+            glFinish();
+            ++draws;
+            if (image.fileName() != last) {
+                ++shown;
+                last = image.fileName();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the view tick's pause
+        }
+        const double elapsed = secondsSince(start);
+        const double shownFps = shown / elapsed;
+        const double reachable = std::min(limitFps, player.getFrameRate());
+        std::printf("   ImageGL playing at %.0f frames/s: %.1f frames shown/s (%d draws in %.1f s)\n",
+                    player.getFrameRate(), shownFps, draws, elapsed);
+        std::printf("   ratio shown / decode limit = %.2f (goal: at least 0.8)\n", shownFps / limitFps);
+        std::printf("   ratio shown / min(decode limit, %.0f) = %.2f\n", player.getFrameRate(), shownFps / reachable);
+    }
+
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return 0;
+}
