@@ -1,0 +1,142 @@
+// Timing of the dome view: compiling the six sky meshes, and drawing one frame in each
+// render mode at 1920 x 1080 on the current GL (Mesa llvmpipe off-screen here). Each frame
+// figure is also given as a ratio to the named baseline "clear only" (a frame that draws
+// nothing but the background), measured in the same run.
+#include "DisplayListCache.h"
+#include "DomeMesh.h"
+#include "DomeRenderer.h"
+#include "EglOffscreen.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsOf(const std::function<void()>& work, int repeats) {
+    work(); // warm-up (compiles meshes, loads caches)
+    glFinish();
+    const auto start = Clock::now();
+    for (int i = 0; i < repeats; ++i)
+        work();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / repeats;
+}
+
+void writeImage(const std::string& path, int width, int height, int shade) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = static_cast<unsigned char>(x * 255 / width);
+            p[1] = static_cast<unsigned char>(y * 255 / height);
+            p[2] = static_cast<unsigned char>(shade);
+        }
+    auto out = OIIO::ImageOutput::create(path);
+    out->open(path, OIIO::ImageSpec(width, height, 3, OIIO::TypeDesc::UINT8));
+    out->write_image(OIIO::TypeDesc::UINT8, pixels.data());
+    out->close();
+}
+
+} // namespace
+
+int main() {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("varnel_view_bench_" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder + "/home");
+    setenv("HOME", (folder + "/home").c_str(), 1);
+
+    EglOffscreen gl(1920, 1080);
+    if (!gl.ok()) {
+        std::fprintf(stderr, "no GL context\n");
+        return 1;
+    }
+    std::printf("GL: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    // Mesh compilation at N = 256: all six meshes into display lists (compile only).
+    {
+        const int n = 256;
+        DisplayListCache caches[6];
+        const std::function<void()> emit[6] = {
+            [n] { wexaMedia::DomeMesh::emitCubeSphere(n); },
+            [n] { wexaMedia::DomeMesh::emitCubeDisc(n); },
+            [n] { wexaMedia::DomeMesh::emitDomeMasterSphere(n, 0.0f, 0.0f); },
+            [n] { wexaMedia::DomeMesh::emitDomeMasterDisc(n); },
+            [n] { wexaMedia::DomeMesh::emitPanoramaSphere(n, 0.25f, 0.5f); },
+            [n] { wexaMedia::DomeMesh::emitPanoramaDisc(n, 0.25f, 0.5f); },
+        };
+        const double ms = millisecondsOf(
+            [&] {
+                for (int i = 0; i < 6; ++i) {
+                    caches[i].invalidate();
+                    caches[i].begin(false);
+                    emit[i]();
+                    caches[i].end();
+                }
+            },
+            5);
+        std::printf("compile six meshes, N = 256: %.1f ms\n", ms);
+        for (auto& c : caches)
+            c.release();
+    }
+
+    const std::string domeMaster = folder + "/dome.png";
+    const std::string panorama = folder + "/pano.png";
+    writeImage(domeMaster, 2048, 2048, 40);
+    writeImage(panorama, 4096, 1024, 80);
+    for (const char* face : {"front", "back", "left", "right", "top", "bottom"})
+        writeImage(folder + "/cube@" + face + ".png", 1024, 1024, 120);
+
+    {
+        DomeRenderer renderer;
+        renderer.resize(1920, 1080);
+        const int repeats = 20;
+        renderer.setRenderMode(RenderMode::Panorama);
+        const double baseline = millisecondsOf([&] { renderer.draw(); }, repeats);
+        std::printf("frame at 1920 x 1080, baseline \"clear only\": %.2f ms\n", baseline);
+
+        struct Case {
+            const char* name;
+            std::function<bool()> load;
+            RenderMode mode;
+        };
+        const Case cases[] = {
+            {"Camera, dome master", [&] { return renderer.loadDomeMaster(domeMaster); }, RenderMode::Camera},
+            {"Camera, cube map", [&] { return renderer.loadCubeMap(folder + "/cube@front.png"); },
+             RenderMode::Camera},
+            {"Camera, panorama", [&] { return renderer.loadPanorama(panorama); }, RenderMode::Camera},
+            {"CubeFace, dome master", [&] { return renderer.loadDomeMaster(domeMaster); }, RenderMode::CubeFace},
+            {"DomeMaster, dome master", [&] { return renderer.loadDomeMaster(domeMaster); },
+             RenderMode::DomeMaster},
+            {"DomeMaster, cube map", [&] { return renderer.loadCubeMap(folder + "/cube@front.png"); },
+             RenderMode::DomeMaster},
+            {"Sliced (background only for now)", [&] { return true; }, RenderMode::Sliced},
+            {"Panorama", [&] { return true; }, RenderMode::Panorama},
+        };
+        for (const Case& c : cases) {
+            if (!c.load()) {
+                std::printf("%s: load failed\n", c.name);
+                continue;
+            }
+            renderer.setRenderMode(c.mode);
+            renderer.setCameraAngles(30.0f, 0.0f, 60.0f);
+            const double ms = millisecondsOf([&] { renderer.draw(); }, repeats);
+            std::printf("frame at 1920 x 1080, %-34s %7.2f ms  (%.1f x clear only)\n", (std::string(c.name) + ":").c_str(),
+                        ms, ms / baseline);
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}
