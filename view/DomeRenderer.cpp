@@ -212,6 +212,10 @@ void DomeRenderer::draw(int width, int height) {
         width = viewportWidth_;
         height = viewportHeight_;
     }
+    // Start from the state every frame ends with, whatever was drawn in between (the view
+    // paints its texts with QPainter after each frame).
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, width, height);
     glClearColor(backgroundColor_[0], backgroundColor_[1], backgroundColor_[2], backgroundColor_[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -158,6 +158,15 @@ TEST_F(DomeRendererDraw, ViewOffsetTurnsTheContent) {
     drawFrame();
     EXPECT_TRUE(near(centre(), Red)) << "elevation 30 brings the front to the zenith: " << describe(centre());
 
+    // The dome tilt turns the dome: tilted 30 degrees, its zenith lies 60 degrees up in front.
+    renderer->setViewOffsetElevation(0);
+    renderer->overlay().setTiltAngle(30);
+    lookAt(60, 0);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Magenta)) << "tilt: " << describe(centre());
+    renderer->overlay().setTiltAngle(0);
+    renderer->setViewOffsetElevation(30);
+
     // The flat disc shows the picture itself, whatever the offset.
     renderer->setRenderMode(RenderMode::DomeMaster);
     drawFrame();
