@@ -24,7 +24,7 @@ constexpr int Objects = 100;
 constexpr int Properties = 10;
 constexpr int Frames = 1000;
 constexpr int KeyEvery = 10;
-constexpr int Rounds = 5;
+constexpr int Rounds = 7;
 
 void buildTimeline(Timeline* timeline, Script* script) {
     std::string tables = "Scene = {}\n";
@@ -45,18 +45,29 @@ void buildTimeline(Timeline* timeline, Script* script) {
     }
 }
 
-// Plays frames 1..Frames once; returns the seconds spent in update().
-double playOnce(Timeline* timeline) {
+struct Round {
+    double timeline = 0.0; // seconds in Timeline::update()
+    double baseline = 0.0; // seconds running the same statements with luaL_dostring
+};
+
+// Plays frames 1..Frames once, each frame's update() followed by its statements run
+// directly, so that both see the same machine load.
+Round playOnce(Timeline* timeline, lua_State* L, const std::vector<std::vector<std::string>>& statements) {
     timeline->setFrame(0);
     timeline->update();
-    double seconds = 0.0;
+    Round round;
     for (int f = 1; f <= Frames; ++f) {
         timeline->nextFrame();
-        const auto start = Clock::now();
+        auto start = Clock::now();
         timeline->update();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        round.timeline += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        for (const std::string& s : statements[static_cast<std::size_t>(f)])
+            if (luaL_dostring(L, s.c_str()) != 0)
+                lua_pop(L, 1);
+        round.baseline += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    return seconds;
+    return round;
 }
 
 } // namespace
@@ -84,25 +95,19 @@ int main() {
         count += statements[static_cast<std::size_t>(f)].size();
 
     lua_State* L = script->state();
-    double bestTimeline = 1e30, bestBaseline = 1e30;
-    for (int round = 0; round < Rounds; ++round) {
-        bestTimeline = std::min(bestTimeline, playOnce(timeline));
-        double baseline = 0.0;
-        for (int f = 1; f <= Frames; ++f) {
-            const auto start = Clock::now();
-            for (const std::string& s : statements[static_cast<std::size_t>(f)])
-                if (luaL_dostring(L, s.c_str()) != 0)
-                    lua_pop(L, 1);
-            baseline += std::chrono::duration<double>(Clock::now() - start).count();
-        }
-        bestBaseline = std::min(bestBaseline, baseline);
-    }
+    std::vector<Round> rounds;
+    for (int round = 0; round < Rounds; ++round)
+        rounds.push_back(playOnce(timeline, L, statements));
+    std::sort(rounds.begin(), rounds.end(),
+              [](const Round& a, const Round& b) { return a.timeline / a.baseline < b.timeline / b.baseline; });
+    const Round& median = rounds[rounds.size() / 2];
 
     std::printf("timeline: %d objects x %d float properties, keys every %d frames, %d frames\n", Objects, Properties,
                 KeyEvery, Frames);
     std::printf("statements per frame: %.1f\n", static_cast<double>(count) / Frames);
-    std::printf("Timeline::update():            %9.1f us per frame\n", bestTimeline / Frames * 1e6);
-    std::printf("baseline luaL_dostring:        %9.1f us per frame\n", bestBaseline / Frames * 1e6);
-    std::printf("ratio update / luaL_dostring:  %9.2f (goal <= 1.5)\n", bestTimeline / bestBaseline);
+    std::printf("median of %d rounds, each frame's two measurements taken back to back:\n", Rounds);
+    std::printf("Timeline::update():            %9.1f us per frame\n", median.timeline / Frames * 1e6);
+    std::printf("baseline luaL_dostring:        %9.1f us per frame\n", median.baseline / Frames * 1e6);
+    std::printf("ratio update / luaL_dostring:  %9.2f (goal <= 1.5)\n", median.timeline / median.baseline);
     return 0;
 }
