@@ -93,8 +93,8 @@ bool Timeline::applyObject(Object* object, int previous, int frame, unsigned str
     // removed, the pass stops rather than walk a changed tree.
     for (std::size_t i = 0; i < object->properties().size(); ++i) {
         Property* p = object->properties()[i].get();
-        if (!p->isEnabled())
-            continue;
+        if (!p->isEnabled() || p->type() == ValueType::None)
+            continue; // a "none" property has no value to give
         if (p->type() == ValueType::Script) {
             const std::string code = p->track().textBetween(previous, frame);
             if (!code.empty())

@@ -86,6 +86,13 @@ TEST_F(TimelineFixture, SingleKeysAndModeZero) {
     timeline->setFrame(1);
     timeline->update();
     EXPECT_EQ(value("Scene.A.eased"), "0");
+    // A property of type "none" has no value: its keys apply nothing (and raise no error).
+    timeline->addProperty("Scene.A.nothing", "none", true);
+    timeline->addKey(2, "1");
+    timeline->setFrame(2);
+    timeline->update();
+    EXPECT_EQ(value("Scene.A.nothing"), "nil");
+    EXPECT_TRUE(echoed.empty());
 }
 
 TEST_F(TimelineFixture, FrameScriptsAcrossAWrapAndABigStep) {
