@@ -1,0 +1,45 @@
+#pragma once
+// Shared helpers of the application tests: picture files written into a temporary folder,
+// and synthetic input events sent to real widgets.
+#include <QColor>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class QWidget;
+
+namespace apptest {
+
+// A fresh temporary folder whose whole path is lower case (sequence names are matched
+// lower-cased on disk), removed with its contents when the object goes.
+class LowerCaseDir {
+public:
+    LowerCaseDir();
+    ~LowerCaseDir();
+    LowerCaseDir(const LowerCaseDir&) = delete;
+    LowerCaseDir& operator=(const LowerCaseDir&) = delete;
+    QString filePath(const QString& name) const;
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// Writes a width x height image into the folder (format by suffix), filled with colour.
+QString writeImage(const QString& folder, const QString& name, QColor colour, int width = 16, int height = 16);
+
+// Writes a width x height PNG (or any format the suffix names) filled with colour.
+QString writeImage(const QTemporaryDir& dir, const QString& name, QColor colour, int width = 32, int height = 32);
+
+// Sends one mouse event (press, move or release) at pos with the given buttons held.
+void sendMouse(QWidget* widget, int type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Sends a drag-enter and a drop of these URLs at the widget's centre.
+void sendDrop(QWidget* widget, const QStringList& urls);
+
+// Counts the pixels in the rectangle whose red, green and blue are all at least `min`.
+int countBrightPixels(const class QImage& image, const class QRect& rect, int min = 200);
+
+} // namespace apptest

@@ -1,0 +1,197 @@
+// The command line: options applied in order to a real main window, the translation
+// suffix, and the VarnelViewer program itself run with "-exit".
+#include "AppTestSupport.h"
+#include "CommandLine.h"
+#include "DomeRenderer.h"
+#include "QVarnelMainWindow.h"
+#include "QVarnelWidget.h"
+#include "Translators.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        image = apptest::writeImage(dir, "a.png", Qt::red);
+        other = apptest::writeImage(dir, "b.png", Qt::blue);
+        window = std::make_unique<QVarnelMainWindow>();
+        window->resize(240, 200);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override { window.reset(); }
+
+    void apply(const QStringList& args) { CommandLine::apply(*window, QStringList{"VarnelViewer"} + args); }
+    DomeRenderer& renderer() { return window->renderer(); }
+
+    QTemporaryDir dir;
+    QString image;
+    QString other;
+    std::unique_ptr<QVarnelMainWindow> window;
+};
+
+TEST_F(CommandLineTest, LoadsThenSwitchesTheView)
+{
+    apply({"-inputDomeMaster", image, "-viewDomeMaster"});
+    EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::DomeMasterImage);
+    EXPECT_EQ(renderer().renderMode(), RenderMode::DomeMaster);
+    EXPECT_NE(window->windowTitle().indexOf("a.png"), -1);
+}
+
+TEST_F(CommandLineTest, OptionsActInOrderAndTheLaterOneWins)
+{
+    struct Case {
+        QStringList args;
+        RenderMode mode;
+        CubeFace face;
+        wexaMedia::SourceKind kind;
+    };
+    const Case cases[] = {
+        {{"-viewCubeTop", "-viewCubeLeft"}, RenderMode::CubeFace, CubeFace::Left, wexaMedia::SourceKind::None},
+        {{"-viewCubeBack"}, RenderMode::CubeFace, CubeFace::Back, wexaMedia::SourceKind::None},
+        {{"-viewCubeRight"}, RenderMode::CubeFace, CubeFace::Right, wexaMedia::SourceKind::None},
+        {{"-viewCubeBottom"}, RenderMode::CubeFace, CubeFace::Bottom, wexaMedia::SourceKind::None},
+        {{"-viewCubeFront", "-viewPanorama"}, RenderMode::Panorama, CubeFace::Front, wexaMedia::SourceKind::None},
+        {{"-viewDomeMaster", "-viewCamera"}, RenderMode::Camera, CubeFace::Front, wexaMedia::SourceKind::None},
+        // Wrong case and unknown options are skipped; "-viewSliced" does nothing.
+        {{"-viewDomeMaster", "-viewcamera", "-VIEWCAMERA", "--viewCamera", "-viewSliced", "junk"},
+         RenderMode::DomeMaster, CubeFace::Front, wexaMedia::SourceKind::None},
+        // The later load replaces the earlier one.
+        {{"-inputDomeMaster", QString(), "-inputPanorama", QString()}, RenderMode::DomeMaster, CubeFace::Front,
+         wexaMedia::SourceKind::PanoramaImage},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        for (int i = 0; i < c.args.size(); ++i)
+            if (c.args[i].isEmpty())
+                c.args[i] = i == 1 ? image : other;
+        renderer().setRenderMode(RenderMode::DomeMaster);
+        renderer().setCubeFace(CubeFace::Front);
+        apply(c.args);
+        EXPECT_EQ(renderer().renderMode(), c.mode);
+        EXPECT_EQ(renderer().cubeFace(), c.face);
+        if (c.kind != wexaMedia::SourceKind::None) {
+            EXPECT_EQ(renderer().sourceKind(), c.kind);
+            EXPECT_NE(window->windowTitle().indexOf("b.png"), -1);
+        }
+    }
+}
+
+TEST_F(CommandLineTest, AValueOptionStandingLastIsIgnored)
+{
+    apply({"-inputDomeMaster", image, "-inputPanorama"});
+    EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::DomeMasterImage);
+    apply({"-encoder"});
+    EXPECT_EQ(renderer().movieOption().encoder, std::string());
+    // The value is taken whatever it looks like, and skipped over.
+    apply({"-encoder", "-viewCamera"});
+    EXPECT_EQ(renderer().movieOption().encoder, "-viewCamera");
+    renderer().setRenderMode(RenderMode::DomeMaster);
+    apply({"-encoder", "x264", "-viewCamera"});
+    EXPECT_EQ(renderer().movieOption().encoder, "x264");
+    EXPECT_EQ(renderer().renderMode(), RenderMode::Camera);
+}
+
+TEST_F(CommandLineTest, AFailedLoadGoesOnWithTheNextOption)
+{
+    apply({"-inputCubeMap", dir.filePath("missing@front.png"), "-viewCubeTop"});
+    EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::None);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("VarnelViewer"));
+    EXPECT_EQ(renderer().renderMode(), RenderMode::CubeFace);
+    EXPECT_EQ(renderer().cubeFace(), CubeFace::Top);
+}
+
+TEST(Translators, SuffixFromTheLocaleName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_US", "_us"}, {"de_DE", "_de"}, {"ja_JP", "_jp"}, {"xx_ja", "_jp"}, {"ja", "_jp"}, {"pt_BR", "_br"},
+    };
+    for (const auto& [locale, suffix] : cases)
+        EXPECT_EQ(Translators::suffix(QString::fromLatin1(locale)), QString::fromLatin1(suffix)) << locale;
+    Translators t(QStringLiteral("fr_FR"));
+    EXPECT_EQ(t.qtCatalogue(), QStringLiteral("qt_fr"));
+    EXPECT_EQ(t.viewerCatalogue(), QStringLiteral("varnelviewer_fr"));
+}
+
+// The real program, run in an empty home and working folder.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
+
+    int run(const QStringList& args, int timeoutMs = 60000)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.remove("XDG_CONFIG_HOME");
+        env.remove("XDG_DATA_HOME");
+        // The program closes its X connection at exit, which unloads Mesa's software driver
+        // before the leak checker runs; the driver's caches would then show as leaks of an
+        // unknown module. The in-process tests check the program's own code for leaks.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home.path());
+        process.start(QStringLiteral(VARNEL_VIEWER_BINARY), args);
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "VarnelViewer did not end";
+            return -1;
+        }
+        errors = process.readAllStandardError();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        return process.exitCode();
+    }
+
+    QTemporaryDir home;
+    QByteArray errors;
+};
+
+TEST_F(ProgramTest, ExitReturnsOneAndWritesTheEnvironmentFile)
+{
+    const QString image = apptest::writeImage(home, "a@dmst.png", Qt::red);
+    EXPECT_EQ(run({"-inputDomeMaster", image, "-viewDomeMaster", "-exit"}), 1) << errors.toStdString();
+
+    const QString ini = home.filePath("Documents/tamberly/global.ini");
+    ASSERT_TRUE(QFile::exists(ini));
+    QSettings settings(ini, QSettings::IniFormat);
+    const QStringList fileNameKeys = {"CubeMapFront", "CubeMapBack", "CubeMapLeft", "CubeMapRight",
+                                      "CubeMapTop", "CubeMapBottom", "DomeMasterKeyword", "PanoramaKeyword",
+                                      "SlicedKeyword", "SequencePrefix", "StereoLeftKeyword",
+                                      "StereoRightKeyword", "Stereo", "ServerName", "ClientNames",
+                                      "ClientIPs", "HostName", "ScriptExt", "SoundExt"};
+    const QStringList filePathKeys = {"SrcResourceDir", "DstResourceDir", "CorrectionFolder", "LauncherFolder",
+                                      "ResourceFolder", "FontsFolder", "FavoritesFileName", "QRXFileName"};
+    settings.beginGroup("FileName");
+    for (const QString& key : fileNameKeys)
+        EXPECT_TRUE(settings.contains(key)) << key.toStdString();
+    settings.endGroup();
+    settings.beginGroup("FilePath");
+    for (const QString& key : filePathKeys)
+        EXPECT_TRUE(settings.contains(key)) << key.toStdString();
+    settings.endGroup();
+    EXPECT_FALSE(QFile::exists(home.filePath("global.ini")));
+}
+
+TEST_F(ProgramTest, ExitWithOddArgumentsStillEndsWithOne)
+{
+    // Unknown, wrong-case and value-less trailing options, a missing file, full screen.
+    EXPECT_EQ(run({"-f", "-viewcamera", "-inputCubeMap", home.filePath("none@front.png"), "-exit",
+                   "-inputPanorama"}),
+              1)
+        << errors.toStdString();
+}
+
+} // namespace
