@@ -10,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovk {
@@ -41,6 +42,8 @@ Compositor::~Compositor()
             glDeleteTextures(1, &blendTexture);
         if (meshList && glIsList(meshList))
             glDeleteLists(meshList, 1);
+        if (blendList && glIsList(blendList))
+            glDeleteLists(blendList, 1);
     }
     buffer.reset();
 }
@@ -195,7 +198,8 @@ void Compositor::drawCompositedResult()
         glBindTexture(GL_TEXTURE_2D, blendTexture);
         glEnable(GL_BLEND);
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
-        drawQuad(true);
+        // The map's quad, less the tiles where it is white (multiplying by 1 changes nothing).
+        glCallList(blendList);
     }
 
     glMatrixMode(GL_PROJECTION);
@@ -370,6 +374,42 @@ bool Compositor::setBlendMap(const char* path)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
+
+    // Blend maps are white but for their edge ramps: the blend pass covers only the tiles that
+    // hold other values, in runs along each row of tiles. Positions and texture coordinates
+    // are those of the full quad, so every covered pixel samples the map as before.
+    if (blendList && glIsList(blendList))
+        glDeleteLists(blendList, 1);
+    blendList = glGenLists(1);
+    const int tile = 32;
+    const int w = map.width, h = map.height;
+    glNewList(blendList, GL_COMPILE);
+    glBegin(GL_QUADS);
+    for (int r0 = 0; r0 < h; r0 += tile) {
+        const int r1 = std::min(r0 + tile, h);
+        int runStart = -1;
+        const int tilesAcross = (w + tile - 1) / tile;
+        for (int tx = 0; tx <= tilesAcross; ++tx) {
+            const int c0 = tx * tile;
+            const bool covered = tx < tilesAcross && !map.isWhite(c0, r0, tile, tile);
+            if (covered && runStart < 0)
+                runStart = c0;
+            if (!covered && runStart >= 0) {
+                const int c1 = std::min(c0, w);
+                const float s0 = static_cast<float>(static_cast<double>(runStart) / w);
+                const float s1 = static_cast<float>(static_cast<double>(c1) / w);
+                const float t0 = static_cast<float>(static_cast<double>(r0) / h);
+                const float t1 = static_cast<float>(static_cast<double>(r1) / h);
+                glTexCoord2f(s0, t0); glVertex3f(s0 - 0.5f, t0 - 0.5f, -1.0f);
+                glTexCoord2f(s1, t0); glVertex3f(s1 - 0.5f, t0 - 0.5f, -1.0f);
+                glTexCoord2f(s1, t1); glVertex3f(s1 - 0.5f, t1 - 0.5f, -1.0f);
+                glTexCoord2f(s0, t1); glVertex3f(s0 - 0.5f, t1 - 0.5f, -1.0f);
+                runStart = -1;
+            }
+        }
+    }
+    glEnd();
+    glEndList();
     return true;
 }
 

@@ -132,6 +132,7 @@ private:
     std::string blendMapFileName;
     unsigned int meshList = 0;
     unsigned int blendTexture = 0;
+    unsigned int blendList = 0;  // the blend map's quads, leaving out its all-white tiles
 };
 
 }  // namespace tovk

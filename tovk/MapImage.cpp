@@ -5,6 +5,8 @@
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
 
+#include <algorithm>
+
 namespace tovk {
 
 bool MapImage::load(const char* path)
@@ -61,11 +63,37 @@ unsigned int MapImage::createTexture() const
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     const GLenum format = channels == 4 ? GL_RGBA : GL_RGB;
+    // Four bytes a texel samples faster than three on software renderers; a grey RGB map
+    // keeps one byte a texel and reads back the same through the luminance format.
+    bool grey = channels == 3;
+    for (size_t i = 0; grey && i < pixels.size(); i += 3)
+        grey = pixels[i] == pixels[i + 1] && pixels[i] == pixels[i + 2];
     // Row 0 of the texture (t = 0) is the map's first stored row.
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
-                 pixels.data());
+    if (grey) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        std::vector<unsigned char> luminance(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < luminance.size(); ++i)
+            luminance[i] = pixels[i * 3];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                     luminance.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, format,
+                     GL_UNSIGNED_BYTE, pixels.data());
+    }
     glPopClientAttrib();
     return texture;
+}
+
+bool MapImage::isWhite(int x, int row, int w, int h) const
+{
+    for (int r = row; r < row + h && r < height; ++r) {
+        const unsigned char* p = pixels.data() + (static_cast<size_t>(r) * width + x) * channels;
+        const int count = std::min(w, width - x) * channels;
+        for (int i = 0; i < count; ++i)
+            if (p[i] != 255)
+                return false;
+    }
+    return true;
 }
 
 }  // namespace tovk

@@ -16,6 +16,8 @@ struct MapImage {
     bool load(const char* path);
     // Uploads the map as a 2D texture bound to GL_TEXTURE_2D on the active unit; 0 on failure.
     unsigned int createTexture() const;
+    // True when every channel of the tile-sized rectangle at (x, row) is 255.
+    bool isWhite(int x, int row, int w, int h) const;
 };
 
 }  // namespace tovk

@@ -171,6 +171,23 @@ TEST_F(CompositorDrawTest, HalfGreyBlendMapHalvesThePictureOnlyWithDistortion)
     compositor->setEffectMode(0);
     window = composite();
     EXPECT_EQ(channelDifference(windowPixel(window, 20, 30), input.at(20, 30)), 0);
+
+    // A map white but for a band down the right and a spot at the top-left: only those change.
+    const std::string band = dir.file("band.png");
+    ASSERT_TRUE(writeImage(band, 100, 100, [](int x, int row, unsigned char rgb[3]) {
+        rgb[0] = rgb[1] = rgb[2] = (x >= 75 || (x < 5 && row < 5)) ? 128 : 255;
+    }));
+    ASSERT_TRUE(compositor->setBlendMap(band.c_str()));
+    compositor->setEffectMode(TOVK_EFFECT_DISTORTION);
+    window = composite();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool grey = x >= 48 || (x < 3 && y >= size - 3);
+            const double factor = grey ? 128.0 / 255.0 : 1.0;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(windowPixel(window, x, y)[c], input.at(x, y)[c] * factor, grey ? 1.5 : 1.0)
+                    << x << "," << y;
+        }
 }
 
 struct ColourCase {
