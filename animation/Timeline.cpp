@@ -34,15 +34,16 @@ Timeline* Timeline::existing() { return slot().current(); }
 
 Timeline::Timeline() {
     slot().publish(this);
-    Script* script = engine();
-    tolua_timeline_open(script->state());
-    script->eval("Timeline = wexaAnimation.Timeline:instance();");
+    // Complete before scripts can reach it.
     player_.setFrameMode(true);
     player_.setFrameLength(150);
     player_.setLoop(false);
     root_ = std::make_unique<Object>(nullptr, "", false);
     root_->addChild("Scene", false);
     clear();
+    Script* script = engine();
+    tolua_timeline_open(script->state());
+    script->eval("Timeline = wexaAnimation.Timeline:instance();");
 }
 
 Timeline::~Timeline() {
