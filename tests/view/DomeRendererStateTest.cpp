@@ -90,6 +90,39 @@ TEST_F(DomeRendererState, InformationTextDescribesSourceModeAndCamera) {
     EXPECT_EQ(text.substr(text.size() - 10), "Stereo: l\n");
 }
 
+TEST_F(DomeRendererState, PlayControlsDriveTheSequencePlayer) {
+    // Without a player the controls do nothing.
+    renderer->play();
+    EXPECT_FALSE(renderer->isPlaying());
+    EXPECT_EQ(renderer->duration(), 0.0);
+    EXPECT_FALSE(renderer->isBusy());
+
+    for (int i = 1; i <= 3; ++i)
+        writeImage(testFolder() + "/seq#000" + std::to_string(i) + ".png", 16, 16, [](int, int) { return Red; });
+    ASSERT_TRUE(renderer->loadDomeMaster(testFolder() + "/seq#0001.png"));
+    EXPECT_GT(renderer->duration(), 0.0);
+    EXPECT_FALSE(renderer->isPlaying());
+    renderer->play();
+    EXPECT_TRUE(renderer->isPlaying());
+    renderer->pause();
+    EXPECT_FALSE(renderer->isPlaying());
+    renderer->step();
+    EXPECT_GT(renderer->currentTime(), 0.0);
+    renderer->goToStart();
+    EXPECT_EQ(renderer->currentTime(), 0.0);
+    renderer->seek(renderer->duration() / 2);
+    EXPECT_GT(renderer->currentTime(), 0.0);
+
+    char line[64];
+    std::snprintf(line, sizeof line, "Time: %.2f/%.2f\n", renderer->currentTime(), renderer->duration());
+    EXPECT_NE(renderer->informationText().find(line), std::string::npos) << renderer->informationText();
+
+    // A failed load forgets the player.
+    EXPECT_FALSE(renderer->loadDomeMaster(testFolder() + "/missing.png"));
+    EXPECT_EQ(renderer->duration(), 0.0);
+    EXPECT_EQ(renderer->informationText().find("Time: "), std::string::npos);
+}
+
 TEST_F(DomeRendererState, ViewpointsStoreAndRecallTheCamera) {
     renderer->setCameraPosition(0.1f, 0.2f, 0.3f);
     renderer->setCameraAngles(10, 20, 30);
