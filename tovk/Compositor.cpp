@@ -170,9 +170,15 @@ void Compositor::drawCompositedResult()
     activateShaders();
 
     if (blendEnabled) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(1, 1, 1, 1);
+        // Blending an opaque result onto the window gives the result itself; leaving it out
+        // saves reading the window back for every pixel.
+        if (resultIsOpaque()) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
     } else {
         glDisable(GL_BLEND);
     }
@@ -211,6 +217,20 @@ void Compositor::drawCompositedResult()
     glMatrixMode(GL_MODELVIEW);
     buffer->endUseTexture();
     glPopAttrib();
+}
+
+bool Compositor::resultIsOpaque() const
+{
+    if (buffer->hasAlpha())
+        return false;
+    // Without an alpha channel every path yields alpha 1 (colour (1, 1, 1, 1) under the fixed
+    // pipeline, exposure and gamma keep alpha 1); only the colour matrix's bottom row can
+    // change it while the program runs.
+    const bool programRuns = effectMode != 0 && !((effectMode & TOVK_EFFECT_DISTORTION) && meshDistortion);
+    if (!programRuns || !(effectMode & TOVK_EFFECT_COLORMATRIX) || program == 0)
+        return true;
+    const float* m = colorMatrix.ptr();
+    return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
 }
 
 void Compositor::activateShaders()

@@ -106,6 +106,7 @@ protected:
 
 private:
     bool shaderDistortion() const;
+    bool resultIsOpaque() const;
 
     std::unique_ptr<RTTBuffer> buffer;
     bool enabled = true;

@@ -282,6 +282,53 @@ TEST_F(CompositorDrawTest, ViewportRotationScaleAndFlipsPlaceThePicture)
     }
 }
 
+TEST_F(CompositorDrawTest, TranslucentResultsBlendOntoTheWindow)
+{
+    auto compositeOnBlue = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowWidth, windowHeight);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        compositor->drawCompositedResult();
+        return readWindow();
+    };
+    auto renderRed = [&](float alpha) {
+        compositor->beginRender(GL_TEXTURE_2D);
+        glClearColor(1, 0, 0, alpha);
+        glClear(GL_COLOR_BUFFER_BIT);
+        compositor->endRender(GL_TEXTURE_2D);
+    };
+
+    // A buffer with alpha: half-transparent red over blue.
+    compositor->setup(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, true, false);
+    compositor->setEffectMode(0);
+    renderRed(0.5f);
+    auto window = compositeOnBlue();
+    EXPECT_NEAR(windowPixel(window, 10, 10)[0], 128, 1);
+    EXPECT_NEAR(windowPixel(window, 10, 10)[2], 128, 1);
+
+    // Without alpha the result is opaque...
+    compositor->setup(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, false, false);
+    compositor->setEffectMode(TOVK_EFFECT_COLORMATRIX);
+    renderRed(0.0f);
+    window = compositeOnBlue();
+    EXPECT_EQ(windowPixel(window, 10, 10)[0], 255);
+    EXPECT_EQ(windowPixel(window, 10, 10)[2], 0);
+
+    // ...unless the colour matrix's bottom row makes it transparent.
+    float a[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0.25f}};
+    compositor->setColorMatrix(tovk::Matrix(a));
+    window = compositeOnBlue();
+    EXPECT_NEAR(windowPixel(window, 10, 10)[0], 64, 1);
+    EXPECT_NEAR(windowPixel(window, 10, 10)[2], 191, 1);
+
+    // With blending off the result replaces the window, alpha and all.
+    compositor->setBlendEnabled(false);
+    window = compositeOnBlue();
+    EXPECT_EQ(windowPixel(window, 10, 10)[0], 255);
+    EXPECT_EQ(windowPixel(window, 10, 10)[2], 0);
+}
+
 TEST_F(CompositorDrawTest, CorrectionMatricesFrameTheHostsRendering)
 {
     float a[4][4] = {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
