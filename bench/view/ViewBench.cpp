@@ -49,6 +49,15 @@ void writeImage(const std::string& path, int width, int height, int shade) {
     out->close();
 }
 
+void setOverlays(DomeRenderer& renderer, bool on) {
+    DomeOverlay& o = renderer.overlay();
+    o.setScreenVisible(on);
+    o.setWorldVisible(on);
+    o.setHorizonVisible(on);
+    o.setSafeAreaVisible(on);
+    o.setMaskVisible(on);
+}
+
 } // namespace
 
 int main() {
@@ -131,9 +140,14 @@ int main() {
             }
             renderer.setRenderMode(c.mode);
             renderer.setCameraAngles(30.0f, 0.0f, 60.0f);
+            // With the overlays as they start (all shown), then with none.
+            setOverlays(renderer, true);
             const double ms = millisecondsOf([&] { renderer.draw(); }, repeats);
-            std::printf("frame at 1920 x 1080, %-34s %7.2f ms  (%.1f x clear only)\n", (std::string(c.name) + ":").c_str(),
-                        ms, ms / baseline);
+            setOverlays(renderer, false);
+            const double bare = millisecondsOf([&] { renderer.draw(); }, repeats);
+            std::printf("frame at 1920 x 1080, %-34s %7.2f ms  (%5.1f x clear only); without overlays %7.2f ms "
+                        "(%5.1f x)\n",
+                        (std::string(c.name) + ":").c_str(), ms, ms / baseline, bare, bare / baseline);
         }
     }
     std::error_code ignored;
