@@ -131,10 +131,17 @@ void RTTBuffer::activate(unsigned int targetIn)
         if (pbuffer)
             pbuffer->activate();
         break;
-    case TOVK_RTT_FBO:
+    case TOVK_RTT_FBO: {
+        // Remember the host's framebuffer (a toolkit may draw its window into a framebuffer
+        // object of its own) so that ending the rendering returns to it.
+        GLint current = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &current);
+        if (static_cast<GLuint>(current) != fbo)
+            hostFramebuffer = static_cast<unsigned int>(current);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, targetIn, texture, 0);
         break;
+    }
     default:
         break;
     }
@@ -149,7 +156,7 @@ void RTTBuffer::deactivate()
             pbuffer->deactivate();
         break;
     case TOVK_RTT_FBO:
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer);
         break;
     default:
         break;
@@ -173,7 +180,7 @@ void RTTBuffer::endRenderToTexture(unsigned int targetIn)
     renderingToTexture = false;
     glPopAttrib();
     if (type == TOVK_RTT_FBO) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer);
         return;
     }
     activate(targetIn);

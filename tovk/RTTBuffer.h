@@ -74,6 +74,7 @@ private:
     std::unique_ptr<PBuffer> pbuffer;
     unsigned int fbo = 0;
     unsigned int depthBuffer = 0;
+    unsigned int hostFramebuffer = 0;  // bound again when rendering into the FBO ends
     bool renderingToTexture = false;
     bool usingTexture = false;
 };

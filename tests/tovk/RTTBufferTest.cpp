@@ -167,6 +167,31 @@ TEST_F(RTTBufferTest, SizesTypesAndRepeatedCalls)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(RTTBufferTest, RenderingReturnsToTheHostsOwnFramebuffer)
+{
+    // A host whose window is itself a framebuffer object, as toolkits' GL widgets have.
+    GLuint hostTexture = 0, hostFramebuffer = 0;
+    glGenTextures(1, &hostTexture);
+    glBindTexture(GL_TEXTURE_2D, hostTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &hostFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, hostTexture, 0);
+    {
+        tovk::RTTBuffer buffer;
+        buffer.init(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, false, false);
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), hostFramebuffer);
+        expectTextureHoldsScene(buffer, "framebuffer object inside a host framebuffer");
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), hostFramebuffer);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &hostFramebuffer);
+    glDeleteTextures(1, &hostTexture);
+}
+
 // A GLX context on a small window of the test X server, standing in for the host's window.
 class GlxTestContext {
 public:
