@@ -88,7 +88,29 @@ void QVarnelWidget::paintTexts()
     if (labels.empty() && !info)
         return;
 
-    QPainter painter(this);
+    // The painter uploads its glyphs from 4-byte aligned image rows through the client
+    // memory; the renderer's sources work with tight rows and pixel-buffer objects.
+    GLint unpackBuffer = 0;
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    {
+        QPainter painter(this);
+        drawTexts(painter, labels, info);
+    }
+    glPopClientAttrib();
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
+}
+
+void QVarnelWidget::drawTexts(QPainter& painter, const std::vector<ScreenLabel>& labels, bool info)
+{
     painter.setPen(Qt::white);
     painter.setFont(font());
     const qreal ratio = devicePixelRatioF();

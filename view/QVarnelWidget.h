@@ -6,6 +6,7 @@
 #include "DomeRenderer.h" // first: brings in the GL loader before Qt's GL headers
 
 #include <QOpenGLWidget>
+#include <QPainter>
 #include <QStringList>
 #include <QTimer>
 
@@ -54,7 +55,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Paints the direction labels and the information text over the GL picture.
     void paintTexts();
+    void drawTexts(QPainter& painter, const std::vector<ScreenLabel>& labels, bool info);
 
     DomeRenderer renderer_;
     float angleX_ = 0.0f;

@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -268,6 +270,46 @@ TEST_F(QVarnelWidgetTest, TextIsPaintedOverTheGlPicture)
     const QImage hidden = widget->grabFramebuffer();
     EXPECT_EQ(apptest::countBrightPixels(hidden, infoArea), 0);
     EXPECT_EQ(apptest::countBrightPixels(hidden, hidden.rect()), 0);
+}
+
+TEST_F(QVarnelWidgetTest, InformationTextLooksAsQPainterDrawsIt)
+{
+    // The GL state the renderer works with (tight pixel rows) must not garble the glyphs.
+    DomeRenderer& r = widget->renderer();
+    DomeOverlay& o = r.overlay();
+    o.setScreenVisible(false);
+    o.setWorldVisible(false);
+    o.setHorizonVisible(false);
+    o.setSafeAreaVisible(false);
+    o.setMaskVisible(false);
+    r.setBackgroundAlpha(1.0f);
+    r.setRenderMode(RenderMode::DomeMaster); // no direction labels
+    r.setShowInfo(true);
+    const QImage shown = widget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+        QPainter painter(&expected);
+        painter.setPen(Qt::white);
+        painter.setFont(widget->font());
+        const QStringList lines = QString::fromStdString(r.informationText()).split('\n');
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(QPoint(16, 24 + 12 * i), lines.at(i));
+    }
+    int lit = 0;
+    int wrong = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int a = qGray(shown.pixel(x, y));
+            const int b = qGray(expected.pixel(x, y));
+            if (a > 128 || b > 128)
+                ++lit;
+            if (std::abs(a - b) > 128)
+                ++wrong;
+        }
+    ASSERT_GT(lit, 100);
+    EXPECT_LT(wrong, lit / 10) << "lit " << lit << " wrong " << wrong;
 }
 
 TEST_F(QVarnelWidgetTest, TheViewTickRunsOnceTheContextExists)
