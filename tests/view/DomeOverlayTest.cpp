@@ -43,6 +43,24 @@ TEST_F(DomeOverlayDraw, ScreenGridRingsLieAtTheirElevationsInTheFlatLayout) {
     }
 }
 
+TEST_F(DomeOverlayDraw, FlatLayoutKeepsTheGridRoundOnAWideSurfaceWithoutASource) {
+    gl.resize(192, 128);
+    renderer->resize(192, 128);
+    DomeOverlay& o = renderer->overlay();
+    o.setScreenVisible(true);
+    o.setScreenAlpha(1.0f);
+    renderer->setRenderMode(RenderMode::DomeMaster);
+    renderer->draw(-1, -1);
+    // The ring at 60 degrees has radius 32 around the centre of the 128-pixel square.
+    const double phi = 5.0 * M_PI / 180.0;
+    EXPECT_GT(brightestRed(int(96 + 32 * std::cos(phi)), int(64 + 32 * std::sin(phi))), 200);
+    EXPECT_GT(brightestRed(int(96 - 32 * std::cos(phi)), int(64 - 32 * std::sin(phi))), 200);
+    // Nothing is drawn outside the square.
+    for (int x : {5, 186})
+        for (int y = 0; y < 128; y += 4)
+            EXPECT_FALSE(lit(x, y)) << x << "," << y;
+}
+
 TEST_F(DomeOverlayDraw, HorizonRunsAtEyeLevelWithItsLastStepOpen) {
     DomeOverlay& o = renderer->overlay();
     o.setHorizonVisible(true);

@@ -1,6 +1,7 @@
 // The renderer's state without pictures: loading failures, information text, viewpoints,
 // direction labels and the mesh caches.
 #include "DomeMesh.h"
+#include "ImageCubeGL.h"
 #include "RendererFixture.h"
 
 #include <cmath>
@@ -50,6 +51,19 @@ TEST_F(DomeRendererState, UnreadableFilesLeaveNothingLoaded) {
     drawFrame();
     EXPECT_TRUE(near(centre(), Black));
     EXPECT_FALSE(renderer->sky().meshCache(wexaMedia::Varnel::Mesh::DomeMasterDisc).isReady());
+}
+
+TEST_F(DomeRendererState, ALoadReleasesThePreviousSource) {
+    ASSERT_TRUE(renderer->loadCubeMap(writeCubeFaces("released")));
+    const GLuint cube = renderer->sky().cubeImageSource().texture();
+    ASSERT_NE(cube, 0u);
+    ASSERT_TRUE(renderer->loadPanorama(writePanorama()));
+    EXPECT_EQ(renderer->sourceKind(), wexaMedia::SourceKind::PanoramaImage);
+    EXPECT_EQ(renderer->sky().cubeImageSource().texture(), 0u);
+    EXPECT_FALSE(glIsTexture(cube));
+    EXPECT_EQ(renderer->sky().width(), 256);
+    EXPECT_EQ(renderer->sky().height(), 64);
+    EXPECT_FALSE(renderer->sky().hasAlpha());
 }
 
 TEST_F(DomeRendererState, InformationTextDescribesSourceModeAndCamera) {
