@@ -8,6 +8,7 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tovk {
@@ -48,7 +49,10 @@ void RTTBuffer::init(unsigned int targetIn, int typeIn, int widthIn, int heightI
     const GLenum pixelFormat = alpha ? GL_RGBA : GL_RGB;
     const GLenum pixelType = fp ? GL_FLOAT : GL_UNSIGNED_BYTE;
     const GLenum floatFormat = alpha ? GL_RGBA16F : GL_RGB16F;
-    const size_t hostCount = static_cast<size_t>(alpha ? 4 : 3) * bufferWidth * bufferHeight;
+    // The host copy holds the power-of-two size, and at least the rendered size: sizes above
+    // 4096 are uploaded and read back whole.
+    const size_t hostCount = static_cast<size_t>(alpha ? 4 : 3) * static_cast<size_t>(std::max(bufferWidth, width)) *
+                             static_cast<size_t>(std::max(bufferHeight, height));
 
     glGenTextures(1, &texture);
     glBindTexture(target, texture);

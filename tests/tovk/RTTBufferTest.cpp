@@ -141,6 +141,42 @@ TEST_F(RTTBufferTest, SizesTypesAndRepeatedCalls)
         EXPECT_EQ(b.getBufferWidth(), s.pot) << s.size;
     }
 
+    // Frames wider than the largest power-of-two copy are copied whole.
+    for (int type : {TOVK_RTT_READPIXEL, TOVK_RTT_COPYSUBTEX, TOVK_RTT_PBUFFER}) {
+        tovk::RTTBuffer wide;
+        wide.init(GL_TEXTURE_2D, type, 5000, 60, false, false);
+        EXPECT_EQ(wide.getBufferWidth(), 4096);
+        wide.beginRenderToTexture(GL_TEXTURE_2D);
+        wide.endRenderToTexture(GL_TEXTURE_2D);
+        wide.beginUseTexture();
+        GLint textureWidth = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
+        EXPECT_EQ(textureWidth, 5000) << type;
+        wide.endUseTexture();
+    }
+
+    // A cube-map framebuffer object renders into the face it is given.
+    {
+        tovk::RTTBuffer cube;
+        cube.init(GL_TEXTURE_CUBE_MAP, TOVK_RTT_FBO, 16, 16, false, false);
+        const GLenum faces[2] = {GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z};
+        const float reds[2] = {1.0f, 0.0f};
+        for (int i = 0; i < 2; ++i) {
+            cube.beginRenderToTexture(faces[i]);
+            glClearColor(reds[i], 1.0f - reds[i], 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            cube.endRenderToTexture(faces[i]);
+        }
+        cube.beginUseTexture();
+        for (int i = 0; i < 2; ++i) {
+            std::vector<unsigned char> face(16 * 16 * 4);
+            glGetTexImage(faces[i], 0, GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+            EXPECT_EQ(face[0], reds[i] > 0 ? 255 : 0);
+            EXPECT_EQ(face[1], reds[i] > 0 ? 0 : 255);
+        }
+        cube.endUseTexture();
+    }
+
     // A second init releases what the first made.
     tovk::RTTBuffer twice;
     twice.init(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, false, false);
