@@ -150,6 +150,22 @@ int main() {
                         (std::string(c.name) + ":").c_str(), ms, ms / baseline, bare, bare / baseline);
         }
     }
+    // How much of a frame is the mesh: the same frames at mesh resolution 64.
+    {
+        DomeRenderer renderer;
+        renderer.resize(1920, 1080);
+        renderer.sky().setResolution(64);
+        setOverlays(renderer, false);
+        renderer.setCameraAngles(30.0f, 0.0f, 60.0f);
+        if (renderer.loadDomeMaster(domeMaster)) {
+            for (RenderMode mode : {RenderMode::Camera, RenderMode::DomeMaster}) {
+                renderer.setRenderMode(mode);
+                const double ms = millisecondsOf([&] { renderer.draw(); }, 20);
+                std::printf("frame at 1920 x 1080, %s, dome master, N = 64, without overlays: %.2f ms\n",
+                            mode == RenderMode::Camera ? "Camera" : "DomeMaster", ms);
+            }
+        }
+    }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;
