@@ -20,6 +20,13 @@ void FadeTransition::start(float duration) {
                           GL_RGB, nullptr);
         snapshotNeedsRecreation_ = false;
     }
+    // A surface larger than the GL can hold in one texture gets no snapshot (and no fade)
+    // rather than an unfilled one.
+    if (snapshot_->texture() == 0 || snapshot_->textureWidth() < static_cast<unsigned>(snapshotWidth_)
+        || snapshot_->textureHeight() < static_cast<unsigned>(snapshotHeight_)) {
+        snapshotNeedsRecreation_ = true;
+        return;
+    }
     snapshot_->copyFromFramebuffer(static_cast<unsigned>(snapshotWidth_), static_cast<unsigned>(snapshotHeight_));
     state_ = State::Holding;
     duration_ = duration;
