@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -125,6 +126,32 @@ TEST(Translators, SuffixFromTheLocaleName)
     EXPECT_EQ(t.viewerCatalogue(), QStringLiteral("varnelviewer_fr"));
 }
 
+TEST(Translators, CataloguesComeFromTheWorkingDirectory)
+{
+#ifndef VARNEL_TEST_CATALOGUE
+    GTEST_SKIP() << "no lrelease to build the test catalogue";
+#else
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_TEST_CATALOGUE), folder.filePath("varnelviewer_zz.qm")));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    {
+        Translators translators(QStringLiteral("xx_ZZ"));
+        EXPECT_EQ(QCoreApplication::translate("QVarnelMainWindow", "&File"), QStringLiteral("&Fichier"));
+        // The window's texts go through it.
+        QVarnelMainWindow window;
+        EXPECT_EQ(window.menuBar()->actions().first()->text(), QStringLiteral("&Fichier"));
+    }
+    EXPECT_EQ(QCoreApplication::translate("QVarnelMainWindow", "&File"), QStringLiteral("&File"));
+    {
+        // Another locale finds no catalogue and translates nothing.
+        Translators translators(QStringLiteral("en_US"));
+        EXPECT_EQ(QCoreApplication::translate("QVarnelMainWindow", "&File"), QStringLiteral("&File"));
+    }
+    QDir::setCurrent(previous);
+#endif
+}
+
 // The real program, run in an empty home and working folder.
 class ProgramTest : public ::testing::Test {
 protected:
@@ -163,6 +190,8 @@ TEST_F(ProgramTest, ExitReturnsOneAndWritesTheEnvironmentFile)
 {
     const QString image = apptest::writeImage(home, "a@dmst.png", Qt::red);
     EXPECT_EQ(run({"-inputDomeMaster", image, "-viewDomeMaster", "-exit"}), 1) << errors.toStdString();
+    // The GL view was ready for the load before the event loop ever ran.
+    EXPECT_FALSE(errors.contains("nothing loaded")) << errors.toStdString();
 
     const QString ini = home.filePath("Documents/tamberly/global.ini");
     ASSERT_TRUE(QFile::exists(ini));

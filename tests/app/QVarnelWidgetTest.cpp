@@ -312,6 +312,15 @@ TEST_F(QVarnelWidgetTest, InformationTextLooksAsQPainterDrawsIt)
     EXPECT_LT(wrong, lit / 10) << "lit " << lit << " wrong " << wrong;
 }
 
+TEST(QVarnelWidgetLifetime, AWidgetNeverShownIsDestroyedCleanly)
+{
+    auto widget = std::make_unique<QVarnelWidget>();
+    EXPECT_FALSE(widget->isValid());
+    EXPECT_FALSE(widget->tickTimer().isActive());
+    widget->resetCamera();
+    widget.reset();
+}
+
 TEST_F(QVarnelWidgetTest, TheViewTickRunsOnceTheContextExists)
 {
     EXPECT_TRUE(widget->tickTimer().isActive());
