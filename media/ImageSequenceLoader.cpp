@@ -71,14 +71,20 @@ void ImageSequenceLoader::request(int shown, int wanted, bool loop, bool playing
         std::lock_guard<std::mutex> lock(mutex_);
         shown_ = shown;
         loop_ = loop;
-        // While playing, a decode started now is ready about decodeSeconds later: aim there.
+        // While playing, a decode started now is ready about decodeSeconds later: aim there,
+        // and space the frames so that the workers finish one after the other rather than
+        // together (of two frames finished at once, the older one would come too late).
         int lead = 0;
-        if (playing && frameRate > 0.0)
-            lead = static_cast<int>(std::floor(decodeSeconds_ * frameRate));
+        int step = 1;
+        if (playing && frameRate > 0.0) {
+            const double framesPerDecode = decodeSeconds_ * frameRate;
+            lead = static_cast<int>(std::floor(framesPerDecode));
+            step = std::max(1, static_cast<int>(std::lround(framesPerDecode / static_cast<double>(workers_.size()))));
+        }
         lead = std::min(lead, std::max(count_ - 1, 0));
         std::vector<int> frames;
-        for (int i = 0; i < windowSize_ && i < count_; ++i) {
-            int f = wanted + lead + i;
+        for (int i = 0; i < windowSize_ && i * step < count_; ++i) {
+            int f = wanted + lead + i * step;
             if (f >= count_) {
                 if (!loop)
                     break;

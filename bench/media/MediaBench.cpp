@@ -44,8 +44,16 @@ double median(std::vector<double> values) {
 }
 
 std::vector<unsigned char> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fseek(f, 0, SEEK_END);
+        bytes.resize(static_cast<std::size_t>(std::ftell(f)));
+        std::fseek(f, 0, SEEK_SET);
+        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
+            bytes.clear();
+        std::fclose(f);
+    }
+    return bytes;
 }
 
 // A dome-master-like picture: a lit disc with radial colour bands and fine grain (so that the
@@ -78,7 +86,7 @@ void writeDomeMaster(const std::string& path, int frame, std::vector<unsigned ch
     tjFree(jpeg);
 }
 
-// TurboJPEG alone: read the file and decode it into a ready buffer.
+// TurboJPEG alone: read the file and decode it (to RGB) into a ready buffer.
 void decodeFile(tjhandle decompressor, const std::string& path, std::vector<unsigned char>& out) {
     const std::vector<unsigned char> bytes = readFile(path);
     if (tjDecompress2(decompressor, bytes.data(), bytes.size(), out.data(), Size, Size * 3, Size, TJPF_RGB, 0) != 0)
@@ -118,7 +126,7 @@ int main() {
         wexaMedia::ImageGL image;
         image.load(file(0));
         glFinish();
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < 7; ++round) {
             auto start = Clock::now();
             decodeFile(decompressor, file(0), out);
             decode.push_back(secondsSince(start));
@@ -135,9 +143,10 @@ int main() {
         std::printf("   ratio load / decode = %.2f (goal: at most 1.3)\n", l / d);
     }
 
-    // 2a. Baseline: TurboJPEG decoding the sequence with one thread per core.
-    double limitFps = 0;
-    {
+    // 2a. Baseline: TurboJPEG decoding the sequence with one thread per core. Measured before
+    // and after the playback, and averaged, so that a change in the machine's load during
+    // the run affects both sides alike.
+    auto decodeRate = [&] {
         for (int n = 0; n < SequenceFrames; ++n)
             readFile(file(n));  // page cache
         std::atomic<int> next{0};
@@ -153,9 +162,9 @@ int main() {
             });
         for (std::thread& t : threads)
             t.join();
-        limitFps = SequenceFrames / secondsSince(start);
-        std::printf("\n2. baseline: TurboJPEG on %u threads decodes %.1f frames/s\n", cores, limitFps);
-    }
+        return SequenceFrames / secondsSince(start);
+    };
+    const double limitBefore = decodeRate();
 
     // 2b. Playing the sequence through ImageGL at 30 frames a second on the real clock.
     {
@@ -198,11 +207,17 @@ int main() {
         }
         const double elapsed = secondsSince(start);
         const double shownFps = shown / elapsed;
-        const double reachable = std::min(limitFps, player.getFrameRate());
+        const double frameRate = player.getFrameRate();
+        image.release();  // also deletes the player
+        const double limitAfter = decodeRate();
+        const double limitFps = (limitBefore + limitAfter) / 2;
+        std::printf("\n2. baseline: TurboJPEG on %u threads decodes %.1f frames/s (%.1f before, %.1f after playing)\n",
+                    cores, limitFps, limitBefore, limitAfter);
+        const double reachable = std::min(limitFps, frameRate);
         std::printf("   ImageGL playing at %.0f frames/s: %.1f frames shown/s (%d draws in %.1f s)\n",
-                    player.getFrameRate(), shownFps, draws, elapsed);
+                    frameRate, shownFps, draws, elapsed);
         std::printf("   ratio shown / decode limit = %.2f (goal: at least 0.8)\n", shownFps / limitFps);
-        std::printf("   ratio shown / min(decode limit, %.0f) = %.2f\n", player.getFrameRate(), shownFps / reachable);
+        std::printf("   ratio shown / min(decode limit, %.0f) = %.2f\n", frameRate, shownFps / reachable);
     }
 
     std::error_code ignored;
