@@ -361,6 +361,21 @@ TEST_F(QVarnelMainWindowTest, PlayControlsDriveThePlayer)
     EXPECT_DOUBLE_EQ(renderer().currentTime(), 0.0);
 }
 
+TEST_F(QVarnelMainWindowTest, PlayingMovesTheSliderInTheEventLoop)
+{
+    apptest::LowerCaseDir seq;
+    for (int i = 0; i < 60; ++i)
+        apptest::writeImage(seq.path(), QStringLiteral("run#%1.png").arg(i, 2, 10, QLatin1Char('0')), QColor(4 * i, 0, 0));
+    ASSERT_TRUE(window->loadDomeMaster(seq.filePath("run#00.png")));
+    ui().playButton->click();
+    ASSERT_TRUE(renderer().isPlaying());
+    // The view tick advances the play head; the 100 ms tick moves the slider after it.
+    QTest::qWait(450);
+    EXPECT_GT(renderer().currentTime(), 0.1);
+    EXPECT_GT(ui().timeSlider->value(), 0);
+    EXPECT_LE(ui().timeSlider->value(), 5000);
+}
+
 TEST_F(QVarnelMainWindowTest, AboutBoxNamesTheProgramAndVersion)
 {
     withModal([&] { ui().actionHelpAbout->trigger(); },
