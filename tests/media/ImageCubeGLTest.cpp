@@ -79,6 +79,16 @@ TEST(ImageCubeGL, FacesOfAnotherSizeAreBroughtToTheFirstFacesSize) {
     EXPECT_EQ(rgbAt(front, 0), 0xFF0000u);
 }
 
+TEST(ImageCubeGL, FitFacesAreRead) {
+    EglContext gl;
+    TempFolder dir;
+    ASSERT_TRUE(writeSolid(dir.file("face.fits"), 8, 8, 0xFFFFFFu));
+    std::filesystem::rename(dir.file("face.fits"), dir.file("sky@back.fit"));
+    ImageCubeGL cube;
+    ASSERT_TRUE(cube.open(dir.file("sky@back.fit")));
+    EXPECT_EQ(cube.faceWidth(), 8);
+}
+
 TEST(ImageCubeGL, RefusedNames) {
     EglContext gl;
     TempFolder dir;
