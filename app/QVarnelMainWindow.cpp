@@ -100,6 +100,9 @@ QVarnelMainWindow::QVarnelMainWindow(QWidget* parent, Qt::WindowFlags flags)
 
     connect(ui_->varnel, &QVarnelWidget::fileDropped, this, &QVarnelMainWindow::loadFile);
     connect(ui_->varnel, &QVarnelWidget::filesDropped, this, &QVarnelMainWindow::loadFiles);
+
+    // Arrow and number keys steer the view from the start.
+    ui_->varnel->setFocus();
 }
 
 QVarnelMainWindow::~QVarnelMainWindow()

@@ -31,8 +31,9 @@ int main(int argc, char* argv[])
         window->on_actionViewFullScreen_triggered(true);
         window->form().actionViewPlayControler->setChecked(false);
         window->on_actionViewPlayControler_triggered(false);
-    } else
+    } else {
         window->show();
+    }
 
     CommandLine::apply(*window, arguments);
 
