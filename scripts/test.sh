@@ -11,5 +11,6 @@ source "$ROOT/scripts/xvfb.sh"
 unset DISPLAY
 varnel_start_xvfb
 trap varnel_stop_xvfb EXIT
+source "$ROOT/scripts/test-env.sh"
 cd "$BUILD"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"

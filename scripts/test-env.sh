@@ -1,0 +1,10 @@
+# Sourced by scripts/test.sh (and usable by hand before ctest): the environment every test
+# runs in. Sanitizer options, the leak suppressions of system libraries, software GL and a
+# silent audio driver for machines without a sound device.
+VARNEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export SDL_AUDIODRIVER=dummy
+export LIBGL_ALWAYS_SOFTWARE=1
+export ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0
+export LSAN_OPTIONS="suppressions=$VARNEL_ROOT/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=xcb
