@@ -3,6 +3,7 @@
 #include "EnvironmentConfig.h"
 #include "ImageFile.h"
 #include "ImageGL.h"
+#include "ImageSequenceLoader.h"
 #include "PathCase.h"
 #include "PathUtil.h"
 #include "Player.h"
@@ -29,6 +30,7 @@ GLenum ImageCubeGL::faceTarget(int index) {
 ImageCubeGL::ImageCubeGL() = default;
 
 ImageCubeGL::~ImageCubeGL() {
+    stopSequence();
     deleteTexture();
 }
 
@@ -38,19 +40,28 @@ void ImageCubeGL::deleteTexture() {
     texture_ = 0;
 }
 
-void ImageCubeGL::release() {
-    deleteTexture();
+void ImageCubeGL::stopSequence() {
+    loader_.reset();
     player_.reset();
-    shownFrame_ = -1;
+    frameParts_.clear();
+    shownFrame_ = wantedFrame_ = plannedShown_ = plannedWanted_ = -1;
+    plannedPlaying_ = false;
+}
+
+void ImageCubeGL::release() {
+    stopSequence();
+    deleteTexture();
     loaded_ = false;
 }
 
 bool ImageCubeGL::open(const std::string& fileName) {
     if (!isCubeImageFile(fileName))
         return false;
-    player_.reset();
-    shownFrame_ = -1;
+    stopSequence();
     deleteTexture();
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &maxSize);
+    maxFaceSize_ = maxSize > 0 ? static_cast<unsigned>(maxSize) : 0u;
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture_);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -73,32 +84,49 @@ bool ImageCubeGL::open(const std::string& fileName) {
     if (sequence && count_ > 0) {
         player_ = std::make_unique<wexaAnimation::Player>();
         player_->setFrameLength(count_);
-        shownFrame_ = 0;
+        shownFrame_ = wantedFrame_ = 0;
+        loader_ = std::make_unique<ImageSequenceLoader>(faceNames(pattern_), first_, count_, CropRect{}, maxFaceSize_);
+        loader_->request(shownFrame_, wantedFrame_, player_->getLoop(), false, player_->getFrameRate());
+        plannedShown_ = plannedWanted_ = 0;
+        plannedPlaying_ = false;
     }
     loaded_ = true;
     return true;
 }
 
-bool ImageCubeGL::loadFaces(const std::string& name) {
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &maxSize);
+std::vector<std::string> ImageCubeGL::faceNames(const std::string& name) const {
     const EnvironmentConfig& env = EnvironmentConfig::instance();
-
-    // Read every face first, so that a set of which nothing loads leaves the cube as it was
-    // and the faces that are missing get storage of the size of those that loaded.
-    std::array<DecodedImage, 6> faces;
-    std::array<bool, 6> present{};
-    int size = 0;
-    int sizeHeight = 0;
+    std::vector<std::string> names;
     for (int i = 0; i < 6; ++i) {
-        const std::string faceName = replaceAll(name, "@face", env.faceKeyword(i));
+        std::string faceName = replaceAll(name, "@face", env.faceKeyword(i));
         const std::string suffix = fileSuffix(faceName);
         if (suffix == "fts" || suffix == "fits")
-            continue;  // such faces are not read at all
-        DecodedImage& face = faces[static_cast<std::size_t>(i)];
-        if (!readImageFile(resolvePathCase(faceName), CropRect{}, maxSize > 0 ? static_cast<unsigned>(maxSize) : 0u, face))
+            faceName.clear();  // such faces are not read at all
+        names.push_back(std::move(faceName));
+    }
+    return names;
+}
+
+bool ImageCubeGL::loadFaces(const std::string& name) {
+    const std::vector<std::string> names = faceNames(name);
+    std::vector<DecodedImage> faces(6);
+    for (std::size_t i = 0; i < 6; ++i)
+        if (!names[i].empty())
+            readImageFile(resolvePathCase(names[i]), CropRect{}, maxFaceSize_, faces[i]);
+    if (!uploadFaces(faces))
+        return false;
+    fileName_ = name;
+    return true;
+}
+
+bool ImageCubeGL::uploadFaces(std::vector<DecodedImage>& faces) {
+    // The faces that are missing get storage of the size of those that loaded, and a set of
+    // which nothing loaded leaves the cube as it was.
+    int size = 0;
+    int sizeHeight = 0;
+    for (DecodedImage& face : faces) {
+        if (face.width == 0)
             continue;
-        present[static_cast<std::size_t>(i)] = true;
         if (size == 0) {
             size = static_cast<int>(face.width);
             sizeHeight = static_cast<int>(face.height);
@@ -128,18 +156,48 @@ bool ImageCubeGL::loadFaces(const std::string& name) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    for (int i = 0; i < 6; ++i) {
-        const DecodedImage& face = faces[static_cast<std::size_t>(i)];
-        const bool has = present[static_cast<std::size_t>(i)];
-        const GLenum format = has && face.channels == 4 ? GL_RGBA : GL_RGB;
-        glTexImage2D(faceTarget(i), 0, faceInternalFormat_, faceWidth_, faceHeight_, 0, format, GL_UNSIGNED_BYTE,
-                     has ? face.pixels.data() : nullptr);
+    for (std::size_t i = 0; i < 6; ++i) {
+        const bool has = i < faces.size() && faces[i].width != 0;
+        const GLenum format = has && faces[i].channels == 4 ? GL_RGBA : GL_RGB;
+        glTexImage2D(faceTarget(static_cast<int>(i)), 0, faceInternalFormat_, faceWidth_, faceHeight_, 0, format,
+                     GL_UNSIGNED_BYTE, has ? faces[i].pixels.data() : nullptr);
     }
     if (unpackBuffer != 0)
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
     glPopClientAttrib();
-    fileName_ = name;
     return true;
+}
+
+void ImageCubeGL::advanceSequence() {
+    if (player_->getChanged()) {
+        wantedFrame_ = player_->getFrame();
+        player_->setChanged(false);
+    }
+    // A frame number past the files on disk has no faces: the previous ones stay.
+    if (wantedFrame_ < 0 || wantedFrame_ >= count_)
+        return;
+    const bool playing = player_->isPlaying();
+    if (wantedFrame_ != shownFrame_) {
+        int frame = wantedFrame_;
+        // Playing: the latest frame whose faces are decoded; paused: wait for the very frame.
+        const ImageSequenceLoader::Status status = playing
+                                                       ? loader_->takeLatest(shownFrame_, wantedFrame_, frameParts_, frame)
+                                                       : loader_->takeExact(wantedFrame_, frameParts_);
+        if (status == ImageSequenceLoader::Status::Ready && uploadFaces(frameParts_))
+            fileName_ = formatSequenceName(pattern_, first_ + frame);
+        for (DecodedImage& part : frameParts_)
+            loader_->recycle(std::move(part.pixels));
+        frameParts_.clear();
+        // Shown, or unreadable (a frame of which no face can be read keeps the previous faces).
+        if (status != ImageSequenceLoader::Status::Pending)
+            shownFrame_ = frame;
+    }
+    if (shownFrame_ != plannedShown_ || wantedFrame_ != plannedWanted_ || playing != plannedPlaying_) {
+        loader_->request(shownFrame_, wantedFrame_, player_->getLoop(), playing, player_->getFrameRate());
+        plannedShown_ = shownFrame_;
+        plannedWanted_ = wantedFrame_;
+        plannedPlaying_ = playing;
+    }
 }
 
 void ImageCubeGL::bind() {
@@ -147,15 +205,8 @@ void ImageCubeGL::bind() {
         return;
     glEnable(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture_);
-    if (player_ && player_->getChanged()) {
-        const int frame = player_->getFrame();
-        player_->setChanged(false);
-        // A frame of which no face can be read keeps the previous picture.
-        if (frame != shownFrame_) {
-            loadFaces(formatSequenceName(pattern_, frame + first_));
-            shownFrame_ = frame;
-        }
-    }
+    if (player_ && loader_)
+        advanceSequence();
 }
 
 void ImageCubeGL::unbind() {

@@ -3,18 +3,23 @@
 // them) named by one name holding "@face", loaded into one GL_TEXTURE_CUBE_MAP. Face i is
 // the name with "@face" replaced by the configured face keyword i (front, back, left, right,
 // top, bottom -> +Z, -Z, -X, +X, +Y, -Y). Face rows are uploaded top row of the picture first.
+// Sequence frames are decoded ahead on worker threads; the faces change only inside bind().
+#include "ImageFile.h"
 #include "MediaName.h"
 
 #include <epoxy/gl.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wexaAnimation {
 class Player;
 }
 
 namespace wexaMedia {
+
+class ImageSequenceLoader;
 
 // isStillImageFile's suffixes, or "fit" / "fits"; false for a name without ".".
 bool isCubeImageFile(const std::string& name);
@@ -59,8 +64,15 @@ public:
     static GLenum faceTarget(int index);
 
 private:
-    // Loads the six faces of name into the bound cube texture; true when any face loaded.
+    // Loads the six faces of name into the cube texture; true when any face loaded.
     bool loadFaces(const std::string& name);
+    // The six face file names of a cube name ("" for a face that is not read).
+    std::vector<std::string> faceNames(const std::string& name) const;
+    // Puts decoded faces (width 0: missing) into the cube texture; false when none is there.
+    bool uploadFaces(std::vector<DecodedImage>& faces);
+    // Brings the faces to the sequence player's frame and plans the decoding ahead.
+    void advanceSequence();
+    void stopSequence();
     void deleteTexture();
 
     std::string fileName_;
@@ -75,7 +87,15 @@ private:
     int count_ = 0;
     std::string firstFile_;
     std::unique_ptr<wexaAnimation::Player> player_;
+
+    unsigned maxFaceSize_ = 0;                   // GL_MAX_CUBE_MAP_TEXTURE_SIZE
+    std::unique_ptr<ImageSequenceLoader> loader_;  // decodes sequence frames ahead
+    std::vector<DecodedImage> frameParts_;       // the faces being uploaded
     int shownFrame_ = -1;
+    int wantedFrame_ = -1;
+    int plannedShown_ = -1;
+    int plannedWanted_ = -1;
+    bool plannedPlaying_ = false;
 };
 
 }  // namespace wexaMedia

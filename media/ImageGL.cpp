@@ -55,6 +55,7 @@ void ImageGL::release() {
     TextureGL::release();
     fileName_.clear();
     frameImage_ = DecodedImage();
+    frameParts_.clear();
 }
 
 void ImageGL::update() {
@@ -87,7 +88,8 @@ bool ImageGL::open(const std::string& fileName) {
 void ImageGL::startLoader() {
     const CropRect crop{cropX_, cropY_, cropWidth_, cropHeight_};
     loader_.reset();
-    loader_ = std::make_unique<ImageSequenceLoader>(pattern_, first_, count_, crop, maxTextureSize());
+    loader_ = std::make_unique<ImageSequenceLoader>(std::vector<std::string>{pattern_}, first_, count_, crop,
+                                                    maxTextureSize());
     loader_->request(shownFrame_, wantedFrame_, player_->getLoop(), player_->isPlaying(), player_->getFrameRate());
     plannedShown_ = shownFrame_;
     plannedWanted_ = wantedFrame_;
@@ -146,17 +148,19 @@ void ImageGL::advanceSequence() {
         if (playing) {
             // A frame still being decoded keeps the current picture for this draw; the latest
             // frame that is ready (possibly a little late) is shown instead.
-            status = loader_->takeLatest(shownFrame_, wantedFrame_, frameImage_, frame);
+            status = loader_->takeLatest(shownFrame_, wantedFrame_, frameParts_, frame);
         } else {
             // Paused (a step, a seek): wait for the very frame, as no further draw may come.
-            status = loader_->takeExact(wantedFrame_, frameImage_);
+            status = loader_->takeExact(wantedFrame_, frameParts_);
         }
-        if (status == ImageSequenceLoader::Status::Ready) {
-            showImage(frameImage_);
+        if (status == ImageSequenceLoader::Status::Ready && !frameParts_.empty()) {
+            showImage(frameParts_.front());
             fileName_ = loader_->frameFileName(frame);
             loaded_ = true;
-            loader_->recycle(std::move(frameImage_.pixels));
-            frameImage_.pixels.clear();
+            // The storage goes back to the decoders.
+            for (DecodedImage& part : frameParts_)
+                loader_->recycle(std::move(part.pixels));
+            frameParts_.clear();
         }
         // Shown, or unreadable (a missing frame keeps the previous picture).
         if (status != ImageSequenceLoader::Status::Pending)

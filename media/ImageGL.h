@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wexaAnimation {
 class Player;
@@ -94,7 +95,8 @@ private:
     int plannedShown_ = -1;    // shown and wanted frame of the loader's current plan
     int plannedWanted_ = -1;
     bool plannedPlaying_ = false;
-    DecodedImage frameImage_;  // the picture being uploaded; its storage is reused
+    DecodedImage frameImage_;  // the picture being loaded; its storage is reused
+    std::vector<DecodedImage> frameParts_;  // the sequence frame being uploaded
 };
 
 }  // namespace wexaMedia

@@ -10,15 +10,17 @@
 
 namespace wexaMedia {
 
-ImageSequenceLoader::ImageSequenceLoader(std::string pattern, int first, int count, CropRect crop, unsigned maxSize,
-                                         unsigned threads)
-    : pattern_(std::move(pattern)), first_(first), count_(std::max(count, 0)), crop_(crop), maxSize_(maxSize) {
+ImageSequenceLoader::ImageSequenceLoader(std::vector<std::string> patterns, int first, int count, CropRect crop,
+                                         unsigned maxSize, unsigned threads)
+    : patterns_(std::move(patterns)), first_(first), count_(std::max(count, 0)), crop_(crop), maxSize_(maxSize) {
     if (threads == 0)
         threads = std::max(1u, std::thread::hardware_concurrency());
     threads = std::min(threads, 8u);
     // Enough frames ahead to keep every worker busy while the shown frame is uploaded, and
     // few enough to bound memory (a 4096 x 4096 RGB frame is 48 MiB).
     windowSize_ = static_cast<int>(std::max(3u, threads + 2));
+    // Spare storage for the next decode of each worker; more would only hold memory.
+    maxSpareBuffers_ = static_cast<std::size_t>(threads) * std::max<std::size_t>(1, patterns_.size());
     workers_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
         workers_.emplace_back([this] { work(); });
@@ -34,8 +36,25 @@ ImageSequenceLoader::~ImageSequenceLoader() {
         worker.join();
 }
 
-std::string ImageSequenceLoader::frameFileName(int frame) const {
-    return formatSequenceName(pattern_, first_ + frame);
+std::string ImageSequenceLoader::frameFileName(int frame, std::size_t part) const {
+    if (part >= patterns_.size() || patterns_[part].empty())
+        return std::string();
+    return formatSequenceName(patterns_[part], first_ + frame);
+}
+
+void ImageSequenceLoader::keepBuffers(Frame& images) {
+    for (DecodedImage& image : images)
+        if (image.pixels.capacity() > 0 && spareBuffers_.size() < maxSpareBuffers_)
+            spareBuffers_.push_back(std::move(image.pixels));
+    images.clear();
+}
+
+bool ImageSequenceLoader::handOver(Entry& entry, Frame& out) {
+    if (entry.state != State::Done)
+        return false;
+    keepBuffers(out);
+    out = std::move(entry.images);
+    return true;
 }
 
 int ImageSequenceLoader::distance(int a, int b) const {
@@ -57,8 +76,7 @@ void ImageSequenceLoader::dropUnwanted() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         // A frame being decoded is left to its worker, which drops it if it is unwanted then.
         if (it->second.state != State::Decoding && !keep(it->first)) {
-            if (!it->second.image.pixels.empty())
-                spareBuffers_.push_back(std::move(it->second.image.pixels));
+            keepBuffers(it->second.images);
             it = entries_.erase(it);
         } else {
             ++it;
@@ -107,7 +125,7 @@ void ImageSequenceLoader::request(int shown, int wanted, bool loop, bool playing
     workAvailable_.notify_all();
 }
 
-ImageSequenceLoader::Status ImageSequenceLoader::takeLatest(int shown, int wanted, DecodedImage& out, int& frame) {
+ImageSequenceLoader::Status ImageSequenceLoader::takeLatest(int shown, int wanted, Frame& out, int& frame) {
     std::lock_guard<std::mutex> lock(mutex_);
     const int limit = distance(shown, wanted);
     int best = -1;
@@ -125,17 +143,12 @@ ImageSequenceLoader::Status ImageSequenceLoader::takeLatest(int shown, int wante
         return Status::Pending;
     frame = best;
     auto it = entries_.find(best);
-    const bool ok = it->second.state == State::Done;
-    if (ok) {
-        if (!out.pixels.empty())
-            spareBuffers_.push_back(std::move(out.pixels));
-        out = std::move(it->second.image);
-    }
+    const bool ok = handOver(it->second, out);
     entries_.erase(it);
     return ok ? Status::Ready : Status::Failed;
 }
 
-ImageSequenceLoader::Status ImageSequenceLoader::takeExact(int frame, DecodedImage& out) {
+ImageSequenceLoader::Status ImageSequenceLoader::takeExact(int frame, Frame& out) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!entries_.count(frame) || std::find(order_.begin(), order_.end(), frame) == order_.end()) {
         // Put it at the head of the decode order and make sure it is kept.
@@ -151,12 +164,7 @@ ImageSequenceLoader::Status ImageSequenceLoader::takeExact(int frame, DecodedIma
     auto it = entries_.find(frame);
     if (it == entries_.end())
         return Status::Failed;
-    const bool ok = it->second.state == State::Done;
-    if (ok) {
-        if (!out.pixels.empty())
-            spareBuffers_.push_back(std::move(out.pixels));
-        out = std::move(it->second.image);
-    }
+    const bool ok = handOver(it->second, out);
     entries_.erase(it);
     return ok ? Status::Ready : Status::Failed;
 }
@@ -165,7 +173,7 @@ void ImageSequenceLoader::recycle(PixelBuffer&& buffer) {
     if (buffer.empty())
         return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (spareBuffers_.size() < static_cast<std::size_t>(windowSize_))
+    if (spareBuffers_.size() < maxSpareBuffers_)
         spareBuffers_.push_back(std::move(buffer));
 }
 
@@ -188,15 +196,20 @@ void ImageSequenceLoader::work() {
         if (stopping_)
             return;
         entries_[frame].state = State::Decoding;
-        DecodedImage image;
-        if (!spareBuffers_.empty()) {
-            image.pixels = std::move(spareBuffers_.back());
-            spareBuffers_.pop_back();
-        }
-        const std::string fileName = frameFileName(frame);
+        Frame images(patterns_.size());
+        for (DecodedImage& image : images)
+            if (!spareBuffers_.empty()) {
+                image.pixels = std::move(spareBuffers_.back());
+                spareBuffers_.pop_back();
+            }
         lock.unlock();
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = frame < count_ && readImageFile(resolvePathCase(fileName), crop_, maxSize_, image);
+        bool ok = false;
+        for (std::size_t part = 0; part < images.size() && frame < count_; ++part) {
+            const std::string fileName = frameFileName(frame, part);
+            if (!fileName.empty() && readImageFile(resolvePathCase(fileName), crop_, maxSize_, images[part]))
+                ok = true;
+        }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         lock.lock();
         if (ok)
@@ -205,12 +218,13 @@ void ImageSequenceLoader::work() {
         const bool wanted = keep(frame) || std::find(order_.begin(), order_.end(), frame) != order_.end();
         if (it != entries_.end() && wanted) {
             it->second.state = ok ? State::Done : State::Failed;
-            it->second.image = std::move(image);
+            it->second.images = std::move(images);
+            if (!ok)
+                keepBuffers(it->second.images);
         } else {
             if (it != entries_.end())
                 entries_.erase(it);
-            if (!image.pixels.empty())
-                spareBuffers_.push_back(std::move(image.pixels));
+            keepBuffers(images);
         }
         frameSettled_.notify_all();
     }

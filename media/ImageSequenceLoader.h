@@ -1,6 +1,7 @@
 #pragma once
 // ImageSequenceLoader: decodes the frames of a numbered image sequence ahead of playback on
-// worker threads, into a small bounded set of frames. While the sequence plays it aims each
+// worker threads, into a small bounded set of frames. A frame is one picture, or several
+// (the six faces of a cube), each part named by its own pattern. While the sequence plays it aims each
 // decode at the frame the play head will have reached when the decode is done (measured
 // decode time x frame rate ahead), so that a sequence whose frames take longer to decode
 // than one frame period still shows as many frames as the workers can decode, in order.
@@ -21,8 +22,13 @@ class ImageSequenceLoader {
 public:
     enum class Status { Ready, Failed, Pending };
 
-    // Frames 0..count-1 are the files pattern % (first + frame). threads 0: one per core.
-    ImageSequenceLoader(std::string pattern, int first, int count, CropRect crop, unsigned maxSize,
+    // A frame's pictures; a part that could not be read (or is not read) has width 0.
+    using Frame = std::vector<DecodedImage>;
+
+    // Frames 0..count-1; part i of frame n is the file patterns[i] % (first + n), an empty
+    // pattern names no file. A frame counts as read when any part was. threads 0: one per
+    // core.
+    ImageSequenceLoader(std::vector<std::string> patterns, int first, int count, CropRect crop, unsigned maxSize,
                         unsigned threads = 0);
     // Stops and joins the workers.
     ~ImageSequenceLoader();
@@ -35,19 +41,19 @@ public:
     void request(int shown, int wanted, bool loop, bool playing, double frameRate);
     // Without waiting: the latest frame after shown and not after wanted that has settled.
     // Ready: its picture is moved into out; Failed: it could not be read. frame names it.
-    Status takeLatest(int shown, int wanted, DecodedImage& out, int& frame);
+    Status takeLatest(int shown, int wanted, Frame& out, int& frame);
     // Waits for exactly `frame` (decoding it first if needed). Ready or Failed.
-    Status takeExact(int frame, DecodedImage& out);
+    Status takeExact(int frame, Frame& out);
     // Gives a pixel buffer back so a later frame can be decoded into it without allocating.
     void recycle(PixelBuffer&& buffer);
 
-    std::string frameFileName(int frame) const;
+    std::string frameFileName(int frame, std::size_t part = 0) const;
 
 private:
     enum class State { Queued, Decoding, Done, Failed };
     struct Entry {
         State state = State::Queued;
-        DecodedImage image;
+        Frame images;
     };
 
     void work();
@@ -57,8 +63,12 @@ private:
     // Whether a settled or decoding frame is still worth keeping under the current plan.
     bool keep(int frame) const;
     void dropUnwanted();
+    // Keeps the pixel storage of images for later decodes (caller holds the lock).
+    void keepBuffers(Frame& images);
+    // Hands a settled entry's pictures to out; true when any part was read.
+    bool handOver(Entry& entry, Frame& out);
 
-    const std::string pattern_;
+    const std::vector<std::string> patterns_;
     const int first_;
     const int count_;
     const CropRect crop_;
@@ -75,6 +85,7 @@ private:
     bool loop_ = true;
     double decodeSeconds_ = 0.0;    // running average of one decode
     std::vector<PixelBuffer> spareBuffers_;
+    std::size_t maxSpareBuffers_ = 1;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

@@ -106,29 +106,47 @@ TEST(ImageCubeGL, RefusedNames) {
 TEST(ImageCubeGL, FaceSequenceFollowsItsPlayerAndKeepsAMissingFrame) {
     EglContext gl;
     TempFolder dir;
-    for (int n = 1; n <= 3; ++n) {
+    auto colour = [](int n) { return unsigned(n) * 0x080000u; };
+    for (int n = 1; n <= 30; ++n) {
         char name[48];
         std::snprintf(name, sizeof name, "cube@front#%02d.png", n);
-        ASSERT_TRUE(writeSolid(dir.file(name), 8, 8, unsigned(n) * 0x400000u));
+        ASSERT_TRUE(writeSolid(dir.file(name), 8, 8, colour(n)));
     }
     ImageCubeGL cube;
     ASSERT_TRUE(cube.open(dir.file("cube@front#02.png")));
     EXPECT_EQ(cube.first(), 1);
-    EXPECT_EQ(cube.count(), 3);
+    EXPECT_EQ(cube.count(), 30);
     ASSERT_NE(cube.player(), nullptr);
     int w = 0, h = 0;
-    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), 0x400000u);
+    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), colour(1));
 
     cube.player()->setFrame(2);
+    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), colour(1));  // only bind changes the faces
     cube.bind();
     cube.unbind();
-    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), 0xC00000u);
+    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), colour(3));
+    EXPECT_EQ(cube.fileName(), dir.file("cube@face#03.png"));
 
-    std::filesystem::remove(dir.file("cube@front#02.png"));
-    cube.player()->setFrame(1);
+    // Frames well ahead of what is decoded in advance: one removed, one damaged.
+    std::filesystem::remove(dir.file("cube@front#25.png"));
+    writeBytes(dir.file("cube@front#26.png"), "broken");
+    cube.player()->setFrame(22);
     cube.bind();
     cube.unbind();
-    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), 0xC00000u);
+    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), colour(23));
+    for (int frame : {24, 25}) {
+        cube.player()->setFrame(frame);
+        cube.bind();
+        cube.unbind();
+        EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), colour(23)) << frame;
+    }
+    cube.player()->setFrame(26);
+    cube.bind();
+    cube.unbind();
+    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), colour(27));
+
+    cube.release();
+    EXPECT_EQ(cube.player(), nullptr);
 }
 
 }  // namespace
