@@ -55,7 +55,16 @@ MediaName parseMediaName(const std::string& name) {
         if (n > 0 && name.size() == media.pattern.size()) {
             std::string before = replaceAll(media.pattern.substr(0, p), "%", "%%");
             std::string after = replaceAll(media.pattern.substr(p + n), "%", "%%");
-            media.pattern = before + "%0" + std::to_string(n) + "d" + after;
+            const std::string conversion = "%0" + std::to_string(n) + "d";
+            media.pattern = before + conversion + after;
+            // Files are probed under the name as given as well: the pattern is lower-cased for
+            // matching, but on a case-sensitive file system the folders keep their own case.
+            const std::string probe = replaceAll(name.substr(0, p), "%", "%%") + conversion +
+                                      replaceAll(name.substr(p + n), "%", "%%");
+            auto frameExists = [&](int number) {
+                return fileExists(formatSequenceName(probe, number)) ||
+                       fileExists(formatSequenceName(media.pattern, number));
+            };
             // Read the digits as decimal; a run too long for an int is not a sequence number.
             long long k = 0;
             for (std::size_t i = 0; i < n && k <= INT_MAX; ++i)
@@ -64,12 +73,12 @@ MediaName parseMediaName(const std::string& name) {
                 sequence = true;
                 const int read = static_cast<int>(k);
                 int first = read;
-                while (first - 1 >= 0 && fileExists(formatSequenceName(media.pattern, first - 1)))
+                while (first - 1 >= 0 && frameExists(first - 1))
                     --first;
                 int last = read;
-                while (last < INT_MAX && fileExists(formatSequenceName(media.pattern, last + 1)))
+                while (last < INT_MAX && frameExists(last + 1))
                     ++last;
-                if (!fileExists(formatSequenceName(media.pattern, read)))
+                if (!frameExists(read))
                     last = read - 1;  // the named file itself is missing: nothing from it upwards
                 media.first = first;
                 media.count = last + 1 - first;

@@ -1,5 +1,6 @@
 #include "EnvironmentConfig.h"
 #include "MediaName.h"
+#include "PathUtil.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,15 @@ TEST(MediaName, SequenceEdgeCases) {
     MediaName missing = parseMediaName("none#0004.png");
     EXPECT_EQ(missing.count, 0);
     EXPECT_EQ(missing.first, 4);
+
+    // A folder with capitals: the pattern is lower-cased, the files are still found.
+    makePath(home.work + "/Shows");
+    home.touch("Shows/Clip#7.png");
+    home.touch("Shows/Clip#8.png");
+    MediaName cased = parseMediaName(home.work + "/Shows/Clip#8.png");
+    EXPECT_EQ(cased.first, 7);
+    EXPECT_EQ(cased.count, 2);
+    EXPECT_EQ(cased.pattern, toLower(home.work) + "/shows/clip#%01d.png");
 
     MediaName huge = parseMediaName("big#99999999999999999999.png");
     EXPECT_EQ(huge.count, 0) << "a number beyond int is not a sequence";
