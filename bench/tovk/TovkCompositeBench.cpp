@@ -129,6 +129,7 @@ int main(int argc, char** argv)
     };
     // Cases without a blend map first: a loaded blend map stays until the compositor goes.
     const Case cases[] = {
+        {"no effects (the compositor's plain draw)", 0, false, false, false, 64},
         {"shader distortion", TOVK_EFFECT_DISTORTION, false, false, false, 64},
         {"antialiased distortion", TOVK_EFFECT_DISTORTION, false, true, false, 64},
         {"mesh distortion 64x64", TOVK_EFFECT_DISTORTION, true, false, false, 64},
