@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <tuple>
 
 namespace wexaMedia {
 namespace {
@@ -149,17 +150,29 @@ bool readWithImageIO(const std::string& path, DecodedImage& out) {
 }
 
 // Crops out in place (through ImageBufAlgo) to the pixel rectangle of crop.
-void applyCrop(const CropRect& crop, DecodedImage& out) {
-    const long long W = out.width, H = out.height;
+// The pixel rectangle [x0, x1) x [y0, y1) that crop keeps of a W x H picture: the part of
+// the rectangle on the picture; the whole picture when that is empty.
+struct PixelRect {
+    long long x0, y0, x1, y1;
+};
+PixelRect cropRectangle(long long W, long long H, const CropRect& crop) {
     long long x0 = static_cast<long long>(std::trunc(W * static_cast<double>(crop.x)));
     long long y0 = static_cast<long long>(std::trunc(H * static_cast<double>(crop.y)));
-    long long w = static_cast<long long>(std::trunc(W * static_cast<double>(crop.width)));
-    long long h = static_cast<long long>(std::trunc(H * static_cast<double>(crop.height)));
-    // Keep the part of the rectangle that lies on the picture; an empty result keeps it whole.
-    long long x1 = std::min(W, x0 + w), y1 = std::min(H, y0 + h);
+    const long long w = static_cast<long long>(std::trunc(W * static_cast<double>(crop.width)));
+    const long long h = static_cast<long long>(std::trunc(H * static_cast<double>(crop.height)));
+    const long long x1 = std::min(W, x0 + w), y1 = std::min(H, y0 + h);
     x0 = std::max(0ll, x0);
     y0 = std::max(0ll, y0);
-    if (x1 <= x0 || y1 <= y0 || (x0 == 0 && y0 == 0 && x1 == W && y1 == H))
+    if (x1 <= x0 || y1 <= y0)
+        return {0, 0, W, H};
+    return {x0, y0, x1, y1};
+}
+
+// Crops out in place (through ImageBufAlgo) to the pixel rectangle of crop.
+void applyCrop(const CropRect& crop, DecodedImage& out) {
+    const long long W = out.width, H = out.height;
+    const auto [x0, y0, x1, y1] = cropRectangle(W, H, crop);
+    if (x0 == 0 && y0 == 0 && x1 == W && y1 == H)
         return;
     const int channels = static_cast<int>(out.channels);
     OIIO::ImageSpec spec(static_cast<int>(W), static_cast<int>(H), channels, OIIO::TypeUInt8);
@@ -192,6 +205,29 @@ std::pair<unsigned, unsigned> fitWithin(unsigned width, unsigned height, unsigne
     if (width < height && height > maxSize)
         return {std::max(1u, static_cast<unsigned>(static_cast<double>(width) / height * maxSize)), maxSize};
     return {width, height};
+}
+
+bool predictJpegSize(const std::string& path, const CropRect& crop, unsigned maxSize, unsigned& width,
+                     unsigned& height) {
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return false;
+    // The frame header sits near the start, after any metadata segments.
+    PixelBuffer head(256 * 1024);
+    const std::size_t size = std::fread(head.data(), 1, head.size(), file.get());
+    if (size < 4 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
+        return false;
+    TurboJpegHandle tj;
+    int w = 0, h = 0, subsampling = 0, colorspace = 0;
+    if (!tj.handle ||
+        tjDecompressHeader3(tj.handle, head.data(), static_cast<unsigned long>(size), &w, &h, &subsampling, &colorspace) != 0 ||
+        colorspace == TJCS_CMYK || colorspace == TJCS_YCCK || !sizeAcceptable(w, h))
+        return false;
+    const auto [x0, y0, x1, y1] = cropRectangle(w, h, crop);
+    std::tie(width, height) = std::make_pair(static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0));
+    if (maxSize > 0)
+        std::tie(width, height) = fitWithin(width, height, maxSize);
+    return true;
 }
 
 bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out) {

@@ -61,6 +61,11 @@ struct CropRect {
 // file is missing, empty, truncated, not a picture or too large to hold.
 bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out);
 
+// For a JPEG file: the size readImageFile will give it (after crop and scale), read from the
+// file's header only; its pixels will be 4 bytes without alpha. False for other files.
+bool predictJpegSize(const std::string& path, const CropRect& crop, unsigned maxSize, unsigned& width,
+                     unsigned& height);
+
 // The size a width x height picture gets when neither side may exceed maxSize: unchanged
 // when it fits; else the longer side becomes maxSize and the other trunc(other / longer *
 // maxSize), at least 1.

@@ -5,9 +5,11 @@
 #include "ImageSequenceLoader.h"
 #include "PathCase.h"
 #include "PathUtil.h"
+#include "PixelBufferPool.h"
 #include "Player.h"
 
 #include <array>
+#include <thread>
 
 namespace wexaMedia {
 
@@ -39,6 +41,7 @@ ImageGL::ImageGL() = default;
 
 ImageGL::~ImageGL() {
     stopSequence();
+    PixelBufferPool::give(std::move(frameImage_.pixels));
 }
 
 void ImageGL::stopSequence() {
@@ -54,6 +57,7 @@ void ImageGL::release() {
     stopSequence();
     TextureGL::release();
     fileName_.clear();
+    PixelBufferPool::give(std::move(frameImage_.pixels));
     frameImage_ = DecodedImage();
     frameParts_.clear();
 }
@@ -97,12 +101,48 @@ void ImageGL::startLoader() {
 }
 
 bool ImageGL::load(const std::string& fileName) {
-    // frameImage_ keeps its storage between loads: decoding into memory already mapped is
-    // markedly faster for large pictures.
+    const std::string path = resolvePathCase(fileName);
     const CropRect crop{cropX_, cropY_, cropWidth_, cropHeight_};
-    if (!readImageFile(resolvePathCase(fileName), crop, maxTextureSize(), frameImage_))
+    const unsigned maxSize = maxTextureSize();
+    // Decode into storage that is already mapped where there is some.
+    if (frameImage_.pixels.capacity() == 0)
+        frameImage_.pixels = PixelBufferPool::take();
+
+    // A JPEG's size is known from its header: while a worker decodes it, the GL thread makes
+    // the new texture's storage (as long as a decode for a large picture), so that only the
+    // upload is left when the pixels arrive. The current texture stays until the decode has
+    // succeeded.
+    bool ok = false;
+    unsigned predictedWidth = 0, predictedHeight = 0;
+    GLuint prepared = 0;
+    Layout layout;
+    if (predictJpegSize(path, crop, maxSize, predictedWidth, predictedHeight) &&
+        createWouldAllocate(predictedWidth, predictedHeight, GL_RGBA, GL_RGBA)) {
+        layout = layoutFor(predictedWidth, predictedHeight, GL_RGBA, GL_RGBA);
+        if (layout.width == predictedWidth && layout.height == predictedHeight && layout.textureWidth == layout.width &&
+            layout.textureHeight == layout.height) {
+            std::thread decoder([&] { ok = readImageFile(path, crop, maxSize, frameImage_); });
+            prepared = allocateStorage(layout);
+            decoder.join();
+        }
+    }
+    if (!prepared)
+        ok = readImageFile(path, crop, maxSize, frameImage_);
+    if (!ok) {
+        if (prepared)
+            glDeleteTextures(1, &prepared);
         return false;
-    showImage(frameImage_);
+    }
+    if (prepared && frameImage_.width == layout.width && frameImage_.height == layout.height &&
+        frameImage_.channels == 4) {
+        adoptStorage(prepared, layout);
+        upload(frameImage_.pixels.data());
+        alpha_ = frameImage_.alpha;
+    } else {
+        if (prepared)
+            glDeleteTextures(1, &prepared);
+        showImage(frameImage_);
+    }
     fileName_ = fileName;
     loaded_ = true;
     return true;

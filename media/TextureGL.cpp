@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace wexaMedia {
@@ -86,15 +87,10 @@ std::pair<unsigned, unsigned> TextureGL::fitToMaxSize(unsigned width, unsigned h
     return fitWithin(width, height, maxSize);
 }
 
-void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, GLenum format,
-                       const unsigned char* pixels) {
-    if (texture_ != 0 && pixels && width == width_ && height == height_ && internalFormat == internalFormat_ &&
-        format == format_) {
-        upload(pixels);
-        return;
-    }
-    deleteTexture();
-
+TextureGL::Layout TextureGL::layoutFor(unsigned width, unsigned height, GLenum internalFormat, GLenum format) const {
+    Layout layout;
+    layout.internalFormat = internalFormat;
+    layout.format = format;
     const bool rectangle = rectangleAllowed_ && rectangleTexturesAvailable() &&
                            !(isPowerOfTwoSize(width) && isPowerOfTwoSize(height));
     // Never refuse a picture: shrink it to what the chosen target can hold.
@@ -103,32 +99,73 @@ void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, G
     unsigned limit = maxSize > 0 ? static_cast<unsigned>(maxSize) : MaxPaddedSize;
     if (!rectangle)
         limit = std::min(limit, MaxPaddedSize);
-    PixelBuffer scaled;
-    if (width > limit || height > limit) {
-        const auto [fitWidth, fitHeight] = fitWithin(width, height, limit);
-        if (pixels) {
-            resizePixels(pixels, width, height, bytesPerPixel(format), fitWidth, fitHeight, scaled);
-            pixels = scaled.data();
-        }
-        width = fitWidth;
-        height = fitHeight;
-    }
-
-    width_ = width;
-    height_ = height;
-    internalFormat_ = internalFormat;
-    format_ = format;
-    alpha_ = format == GL_RGBA;
+    std::tie(layout.width, layout.height) = fitWithin(width, height, limit);
     if (rectangle) {
-        target_ = GL_TEXTURE_RECTANGLE_ARB;
-        textureWidth_ = width;
-        textureHeight_ = height;
+        layout.target = GL_TEXTURE_RECTANGLE_ARB;
+        layout.textureWidth = layout.width;
+        layout.textureHeight = layout.height;
     } else {
-        target_ = GL_TEXTURE_2D;
-        textureWidth_ = paddedSize(width);
-        textureHeight_ = paddedSize(height);
+        layout.target = GL_TEXTURE_2D;
+        layout.textureWidth = paddedSize(layout.width);
+        layout.textureHeight = paddedSize(layout.height);
     }
-    scaleTexCoords_ = !(target_ == GL_TEXTURE_2D && textureWidth_ == width_ && textureHeight_ == height_);
+    layout.scaleTexCoords = !(layout.target == GL_TEXTURE_2D && layout.textureWidth == layout.width &&
+                              layout.textureHeight == layout.height);
+    return layout;
+}
+
+void TextureGL::applyLayout(const Layout& layout) {
+    width_ = layout.width;
+    height_ = layout.height;
+    internalFormat_ = layout.internalFormat;
+    format_ = layout.format;
+    alpha_ = layout.format == GL_RGBA;
+    target_ = layout.target;
+    textureWidth_ = layout.textureWidth;
+    textureHeight_ = layout.textureHeight;
+    scaleTexCoords_ = layout.scaleTexCoords;
+}
+
+bool TextureGL::createWouldAllocate(unsigned width, unsigned height, GLenum internalFormat, GLenum format) const {
+    return !(texture_ != 0 && width == width_ && height == height_ && internalFormat == internalFormat_ &&
+             format == format_);
+}
+
+GLuint TextureGL::allocateStorage(const Layout& layout) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(layout.target, texture);
+    glTexParameteri(layout.target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(layout.target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(layout.target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(layout.target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    TightUnpack unpack;
+    glTexImage2D(layout.target, 0, static_cast<GLint>(layout.internalFormat), static_cast<GLsizei>(layout.textureWidth),
+                 static_cast<GLsizei>(layout.textureHeight), 0, layout.format, GL_UNSIGNED_BYTE, nullptr);
+    return texture;
+}
+
+void TextureGL::adoptStorage(GLuint texture, const Layout& layout) {
+    deleteTexture();
+    applyLayout(layout);
+    texture_ = texture;
+}
+
+void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, GLenum format,
+                       const unsigned char* pixels) {
+    if (pixels && !createWouldAllocate(width, height, internalFormat, format)) {
+        upload(pixels);
+        return;
+    }
+    deleteTexture();
+
+    const Layout layout = layoutFor(width, height, internalFormat, format);
+    PixelBuffer scaled;
+    if (pixels && (layout.width != width || layout.height != height)) {
+        resizePixels(pixels, width, height, bytesPerPixel(format), layout.width, layout.height, scaled);
+        pixels = scaled.data();
+    }
+    applyLayout(layout);
 
     glGenTextures(1, &texture_);
     glBindTexture(target_, texture_);

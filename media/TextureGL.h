@@ -85,6 +85,24 @@ public:
     static std::pair<unsigned, unsigned> fitToMaxSize(unsigned width, unsigned height, unsigned maxSize);
 
 protected:
+    // Where and how create() would hold a picture of a given size and format.
+    struct Layout {
+        GLenum target = GL_TEXTURE_2D;
+        unsigned width = 0, height = 0;  // the picture's size after any scaling to fit
+        unsigned textureWidth = 0, textureHeight = 0;
+        bool scaleTexCoords = false;
+        GLenum internalFormat = GL_RGB;
+        GLenum format = GL_RGB;
+    };
+    Layout layoutFor(unsigned width, unsigned height, GLenum internalFormat, GLenum format) const;
+    // False when create() with these arguments (and pixels) would only upload.
+    bool createWouldAllocate(unsigned width, unsigned height, GLenum internalFormat, GLenum format) const;
+    // A new texture object with storage (no content) for layout; the current texture is not
+    // touched. Lets a source prepare the texture while its picture is still being decoded.
+    static GLuint allocateStorage(const Layout& layout);
+    // Makes texture (from allocateStorage) this object's texture, deleting the previous one.
+    void adoptStorage(GLuint texture, const Layout& layout);
+
     // Deletes the GL texture if it is live, without touching the other fields.
     void deleteTexture();
     // Refreshes the padded texture's guard column and row from the picture's edge pixels.
@@ -103,6 +121,8 @@ protected:
     bool alpha_ = false;  // the picture's alpha is meaningful (create() sets it from format)
 
 private:
+    void applyLayout(const Layout& layout);
+
     bool rectangleAllowed_ = true;
 };
 

@@ -88,6 +88,33 @@ TEST(ImageGL, OnlyPicturesWithAlphaReportAlpha) {
     EXPECT_FALSE(image.hasAlpha());
 }
 
+TEST(ImageGL, JpegReplacesThePictureAtItsOwnSizeCroppedOrWhole) {
+    EglContext gl;
+    TempFolder dir;
+    // Left half red, right half blue; a size that takes a rectangle texture.
+    const auto picture = makePicture(60, 30, [](int x, int) { return x < 30 ? 0xFF0000u : 0x0000FFu; });
+    ASSERT_TRUE(writePicture(dir.file("halves.jpg"), 60, 30, 3, picture));
+    ASSERT_TRUE(writeSolid(dir.file("small.png"), 4, 4, 0x00FF00u));
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("small.png")));
+    for (bool crop : {false, true}) {
+        image.setCrop(0.5f, 0.0f, crop ? 0.5f : 1.0f, 1.0f);
+        if (!crop)
+            image.setCrop(0.0f, 0.0f, 1.0f, 1.0f);
+        ASSERT_TRUE(image.load(dir.file("halves.jpg")));
+        EXPECT_EQ(image.width(), crop ? 30u : 60u);
+        EXPECT_EQ(image.height(), 30u);
+        EXPECT_EQ(image.target(), static_cast<GLenum>(GL_TEXTURE_RECTANGLE_ARB));
+        EXPECT_FALSE(image.hasAlpha());
+        int tw = 0, th = 0;
+        const auto pixels = texturePixels(image, tw, th);
+        ASSERT_EQ(tw, int(image.width()));
+        EXPECT_EQ(pixels[(15 * tw + 4) * 3 + 0] > 200, !crop) << crop;  // red on the left unless cropped
+        EXPECT_GT(pixels[(15 * tw + tw - 4) * 3 + 2], 200) << crop;     // blue on the right
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
 TEST(ImageGL, CropThenReloadKeepsTheBlock) {
     EglContext gl;
     TempFolder dir;
