@@ -71,12 +71,7 @@ bool HdrImageOutput::close()
     if (!opened)
         return true;
     opened = false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "wb"), &std::fclose);
-    bool ok = file != nullptr;
-    ok = ok && rgbeWriteHeader(file.get(), m_spec.width, m_spec.height, nullptr) == 0;
-    ok = ok && rgbeWritePixelsRle(file.get(), pixels.data(), m_spec.width, m_spec.height) == 0;
-    if (file && std::fclose(file.release()) != 0)
-        ok = false;
+    const bool ok = saveHdrImage(fileName.c_str(), m_spec.width, m_spec.height, pixels.data());
     pixels.clear();
     pixels.shrink_to_fit();
     if (!ok)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 namespace tovk {
@@ -351,6 +353,75 @@ int rgbeReadPixelsRle(std::FILE* file, float* data, int width, int rows)
         }
     }
     return 0;
+}
+
+namespace {
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// The fewest bytes that `rows` scanlines of `width` pixels can take, so a header that claims
+// more pixels than the file can hold is refused before anything is allocated.
+long long minimumDataSize(long long width, long long rows)
+{
+    if (width < 8 || width > maxRleWidth)
+        return width * rows * 4;
+    const long long runsPerPlane = (width + 126) / 127;
+    return rows * (4 + 4 * 2 * runsPerPlane);
+}
+
+bool fail(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+    return false;
+}
+
+}  // namespace
+
+bool loadHdrImage(const char* path, int& width, int& height, std::vector<float>& rgb, std::string* error,
+                  RgbeInfo* info)
+{
+    rgb.clear();
+    const std::string name = path ? path : "";
+    FilePtr file(std::fopen(name.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return fail(error, "could not open \"" + name + "\"");
+    int w = 0, h = 0;
+    if (rgbeReadHeader(file.get(), &w, &h, info) != 0)
+        return fail(error, "\"" + name + "\": damaged .hdr header");
+    if (w <= 0 || h <= 0 || w > (1 << 20) || h > (1 << 20))
+        return fail(error, "\"" + name + "\": invalid .hdr image size");
+    const long position = std::ftell(file.get());
+    if (position >= 0 && std::fseek(file.get(), 0, SEEK_END) == 0) {
+        const long end = std::ftell(file.get());
+        std::fseek(file.get(), position, SEEK_SET);
+        if (end - position < minimumDataSize(w, h))
+            return fail(error, "\"" + name + "\": truncated .hdr file");
+    }
+    try {
+        rgb.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 3, 0.0f);
+    } catch (const std::bad_alloc&) {
+        return fail(error, "\"" + name + "\": image too large");
+    }
+    if (rgbeReadPixelsRle(file.get(), rgb.data(), w, h) != 0) {
+        rgb.clear();
+        return fail(error, "\"" + name + "\": damaged or truncated .hdr pixel data");
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+bool saveHdrImage(const char* path, int width, int height, const float* rgb)
+{
+    if (!path || !rgb || width <= 0 || height <= 0)
+        return false;
+    FilePtr file(std::fopen(path, "wb"), &std::fclose);
+    if (!file)
+        return false;
+    bool ok = rgbeWriteHeader(file.get(), width, height, nullptr) == 0;
+    ok = ok && rgbeWritePixelsRle(file.get(), rgb, width, height) == 0;
+    return std::fclose(file.release()) == 0 && ok;
 }
 
 }  // namespace tovk

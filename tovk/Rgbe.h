@@ -6,6 +6,8 @@
 #include "TovkExport.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace tovk {
 
@@ -28,6 +30,13 @@ TOVK_API int rgbeReadPixels(std::FILE* file, float* data, int count);
 TOVK_API int rgbeWriteBytesRle(std::FILE* file, const unsigned char* data, int count);
 TOVK_API int rgbeWritePixelsRle(std::FILE* file, const float* data, int width, int rows);
 TOVK_API int rgbeReadPixelsRle(std::FILE* file, float* data, int width, int rows);
+
+// Reads a whole ".hdr" file into RGB floats, first row at the top. False, with the reason in
+// `error` when given, for a file that cannot be opened or is damaged or truncated.
+TOVK_API bool loadHdrImage(const char* path, int& width, int& height, std::vector<float>& rgb,
+                           std::string* error = nullptr, RgbeInfo* info = nullptr);
+// Writes RGB floats (first row at the top) as a run-length ".hdr" file with the header #?RGBE.
+TOVK_API bool saveHdrImage(const char* path, int width, int height, const float* rgb);
 
 }  // namespace tovk
 

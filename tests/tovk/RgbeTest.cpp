@@ -197,6 +197,28 @@ TEST(RgbeTest, PixelsRoundTripRunLengthOrFlat)
     }
 }
 
+TEST(RgbeTest, WholeImagesLoadAndSave)
+{
+    TempDir dir;
+    const std::string path = dir.file("whole.hdr");
+    const std::vector<float> pixels = testPixels(20, 3);
+    ASSERT_TRUE(tovk::saveHdrImage(path.c_str(), 20, 3, pixels.data()));
+    int width = 0, height = 0;
+    std::vector<float> back;
+    std::string error;
+    ASSERT_TRUE(tovk::loadHdrImage(path.c_str(), width, height, back, &error)) << error;
+    EXPECT_EQ(width, 20);
+    EXPECT_EQ(height, 3);
+    float q[3];
+    quantise(&pixels[3 * 25], q);
+    EXPECT_EQ(back[3 * 25 + 1], q[1]);
+
+    EXPECT_FALSE(tovk::loadHdrImage(dir.file("absent.hdr").c_str(), width, height, back, &error));
+    EXPECT_NE(error.find("absent.hdr"), std::string::npos);
+    EXPECT_TRUE(back.empty());
+    EXPECT_FALSE(tovk::saveHdrImage(dir.file("no-folder/x.hdr").c_str(), 20, 3, pixels.data()));
+}
+
 // Writes a run-length file of `width` x `height` and returns its bytes.
 std::string encodedFile(const std::string& path, int width, int height)
 {
