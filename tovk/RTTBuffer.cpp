@@ -51,8 +51,7 @@ void RTTBuffer::init(unsigned int targetIn, int typeIn, int widthIn, int heightI
     const GLenum floatFormat = alpha ? GL_RGBA16F : GL_RGB16F;
     // The host copy holds the power-of-two size, and at least the rendered size: sizes above
     // 4096 are uploaded and read back whole.
-    const size_t hostCount = static_cast<size_t>(alpha ? 4 : 3) * static_cast<size_t>(std::max(bufferWidth, width)) *
-                             static_cast<size_t>(std::max(bufferHeight, height));
+    const size_t hostCount = readBackCount();
 
     glGenTextures(1, &texture);
     glBindTexture(target, texture);
@@ -288,9 +287,16 @@ bool RTTBuffer::getFPBuffer(float* dst)
     return readPixels(dst, GL_FLOAT);
 }
 
+size_t RTTBuffer::readBackCount() const
+{
+    // The power-of-two size, and at least the rendered size that the read-back fills.
+    return static_cast<size_t>(alpha ? 4 : 3) * static_cast<size_t>(std::max(bufferWidth, std::max(width, 0))) *
+           static_cast<size_t>(std::max(bufferHeight, std::max(height, 0)));
+}
+
 std::unique_ptr<unsigned char[]> RTTBuffer::getBuffer()
 {
-    std::unique_ptr<unsigned char[]> pixels(new unsigned char[static_cast<size_t>(alpha ? 4 : 3) * bufferWidth * bufferHeight]);
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[readBackCount()]);
     if (!getBuffer(pixels.get()))
         pixels.reset();
     return pixels;
@@ -298,7 +304,7 @@ std::unique_ptr<unsigned char[]> RTTBuffer::getBuffer()
 
 std::unique_ptr<float[]> RTTBuffer::getFPBuffer()
 {
-    std::unique_ptr<float[]> pixels(new float[static_cast<size_t>(alpha ? 4 : 3) * bufferWidth * bufferHeight]);
+    std::unique_ptr<float[]> pixels(new float[readBackCount()]);
     if (!getFPBuffer(pixels.get()))
         pixels.reset();
     return pixels;

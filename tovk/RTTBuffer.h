@@ -5,6 +5,7 @@
 
 #include "TovkExport.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace tovk {
@@ -59,6 +60,7 @@ protected:
 
 private:
     bool readPixels(void* dst, unsigned int pixelType);
+    size_t readBackCount() const;
 
     unsigned int target;
     int type = 0;
