@@ -104,8 +104,12 @@ int main(int argc, char** argv)
         return 1;
     }
     tovkInit();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tovk-bench";
-    std::filesystem::create_directories(folder);
+    std::string folderPattern = (std::filesystem::temp_directory_path() / "tovk-bench-XXXXXX").string();
+    if (!mkdtemp(folderPattern.data())) {
+        std::fprintf(stderr, "tovk_composite_bench: no temporary folder\n");
+        return 1;
+    }
+    const std::filesystem::path folder = folderPattern;
     const std::string distortion = (folder / "distort.png").string();
     const std::string blend = (folder / "blend.png").string();
     // A barrel warp over the whole output, and a blend ramp at the left and right edges.
