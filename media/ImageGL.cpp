@@ -41,6 +41,7 @@ ImageGL::ImageGL() = default;
 
 ImageGL::~ImageGL() {
     stopSequence();
+    keepSpare(0, Layout());
     PixelBufferPool::give(std::move(frameImage_.pixels));
 }
 
@@ -55,6 +56,12 @@ void ImageGL::stopSequence() {
 
 void ImageGL::release() {
     stopSequence();
+    // The texture's storage is kept (hidden) for the next picture of the same size: a slide
+    // show or a re-opened dome master then needs no new storage.
+    if (texture_ != 0 && glIsTexture(texture_)) {
+        keepSpare(texture_, currentLayout());
+        texture_ = 0;
+    }
     TextureGL::release();
     fileName_.clear();
     PixelBufferPool::give(std::move(frameImage_.pixels));
@@ -108,49 +115,55 @@ bool ImageGL::load(const std::string& fileName) {
     if (frameImage_.pixels.capacity() == 0)
         frameImage_.pixels = PixelBufferPool::take();
 
-    // A JPEG's size is known from its header: while a worker decodes it, the GL thread makes
-    // the new texture's storage (as long as a decode for a large picture), so that only the
-    // upload is left when the pixels arrive. The current texture stays until the decode has
-    // succeeded.
+    // Making a large texture's storage takes about as long as half a decode. A JPEG's size is
+    // known from its header: unless the spare texture of the last picture fits, a worker
+    // decodes while the GL thread makes the new storage, so that only the upload is left
+    // when the pixels arrive. The current texture stays until the decode has succeeded.
     bool ok = false;
+    bool decoded = false;
     unsigned predictedWidth = 0, predictedHeight = 0;
-    GLuint prepared = 0;
-    Layout layout;
     if (predictJpegSize(path, crop, maxSize, predictedWidth, predictedHeight) &&
         createWouldAllocate(predictedWidth, predictedHeight, GL_RGBA, GL_RGBA)) {
-        layout = layoutFor(predictedWidth, predictedHeight, GL_RGBA, GL_RGBA);
-        if (layout.width == predictedWidth && layout.height == predictedHeight && layout.textureWidth == layout.width &&
-            layout.textureHeight == layout.height) {
+        const Layout layout = layoutFor(predictedWidth, predictedHeight, GL_RGBA, GL_RGBA);
+        const bool spareFits = spareTexture_ != 0 && spareLayout_ == layout;
+        if (!spareFits && layout.width == predictedWidth && layout.height == predictedHeight &&
+            layout.textureWidth == layout.width && layout.textureHeight == layout.height) {
             std::thread decoder([&] { ok = readImageFile(path, crop, maxSize, frameImage_); });
-            prepared = allocateStorage(layout);
+            const GLuint prepared = allocateStorage(layout);
             decoder.join();
+            decoded = true;
+            keepSpare(prepared, layout);
         }
     }
-    if (!prepared)
+    if (!decoded)
         ok = readImageFile(path, crop, maxSize, frameImage_);
-    if (!ok) {
-        if (prepared)
-            glDeleteTextures(1, &prepared);
+    if (!ok)
         return false;
-    }
-    if (prepared && frameImage_.width == layout.width && frameImage_.height == layout.height &&
-        frameImage_.channels == 4) {
-        adoptStorage(prepared, layout);
-        upload(frameImage_.pixels.data());
-        alpha_ = frameImage_.alpha;
-    } else {
-        if (prepared)
-            glDeleteTextures(1, &prepared);
-        showImage(frameImage_);
-    }
+    showImage(frameImage_);
     fileName_ = fileName;
     loaded_ = true;
     return true;
 }
 
+void ImageGL::keepSpare(GLuint texture, const Layout& layout) {
+    if (spareTexture_ != 0 && glIsTexture(spareTexture_))
+        glDeleteTextures(1, &spareTexture_);
+    spareTexture_ = texture;
+    spareLayout_ = layout;
+}
+
 void ImageGL::showImage(const DecodedImage& image) {
     const GLenum format = image.channels == 4 ? GL_RGBA : GL_RGB;
-    create(image.width, image.height, format, format, image.pixels.data());
+    if (spareTexture_ != 0 && createWouldAllocate(image.width, image.height, format, format) &&
+        spareLayout_ == layoutFor(image.width, image.height, format, format)) {
+        // The spare texture has the very layout: take it instead of making new storage.
+        adoptStorage(spareTexture_, spareLayout_);
+        spareTexture_ = 0;
+        upload(image.pixels.data());
+    } else {
+        keepSpare(0, Layout());  // a spare of another layout would only hold memory
+        create(image.width, image.height, format, format, image.pixels.data());
+    }
     alpha_ = image.alpha;
 }
 

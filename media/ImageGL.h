@@ -32,7 +32,9 @@ public:
     // Also deletes the sequence player and stops the sequence's decoding.
     ~ImageGL() override;
 
-    // Deletes the texture, the sequence player and the decoded frames; the source is empty.
+    // Empties the source: the sequence player and the decoded frames are deleted, texture()
+    // becomes 0. The GL storage of the last picture is kept hidden (until the next load or
+    // the destructor) so that a following picture of the same size needs no new storage.
     void release() override;
     // Advances the sequence player with the global clock (nothing for a single image).
     void update() override;
@@ -76,6 +78,8 @@ private:
     void advanceSequence();
     // Puts a decoded picture into the texture.
     void showImage(const DecodedImage& image);
+    // Makes texture the spare storage (deleting the previous spare); 0 just deletes it.
+    void keepSpare(GLuint texture, const Layout& layout);
 
     std::string fileName_;
     FaceKind kind_ = FaceKind::None;
@@ -97,6 +101,8 @@ private:
     bool plannedPlaying_ = false;
     DecodedImage frameImage_;  // the picture being loaded; its storage is reused
     std::vector<DecodedImage> frameParts_;  // the sequence frame being uploaded
+    GLuint spareTexture_ = 0;  // storage kept for a next picture of the same layout
+    Layout spareLayout_;
 };
 
 }  // namespace wexaMedia

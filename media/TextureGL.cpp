@@ -145,6 +145,19 @@ GLuint TextureGL::allocateStorage(const Layout& layout) {
     return texture;
 }
 
+TextureGL::Layout TextureGL::currentLayout() const {
+    Layout layout;
+    layout.target = target_;
+    layout.width = width_;
+    layout.height = height_;
+    layout.textureWidth = textureWidth_;
+    layout.textureHeight = textureHeight_;
+    layout.scaleTexCoords = scaleTexCoords_;
+    layout.internalFormat = internalFormat_;
+    layout.format = format_;
+    return layout;
+}
+
 void TextureGL::adoptStorage(GLuint texture, const Layout& layout) {
     deleteTexture();
     applyLayout(layout);

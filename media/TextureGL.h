@@ -93,6 +93,11 @@ protected:
         bool scaleTexCoords = false;
         GLenum internalFormat = GL_RGB;
         GLenum format = GL_RGB;
+        bool operator==(const Layout& o) const {
+            return target == o.target && width == o.width && height == o.height && textureWidth == o.textureWidth &&
+                   textureHeight == o.textureHeight && scaleTexCoords == o.scaleTexCoords &&
+                   internalFormat == o.internalFormat && format == o.format;
+        }
     };
     Layout layoutFor(unsigned width, unsigned height, GLenum internalFormat, GLenum format) const;
     // False when create() with these arguments (and pixels) would only upload.
@@ -102,6 +107,8 @@ protected:
     static GLuint allocateStorage(const Layout& layout);
     // Makes texture (from allocateStorage) this object's texture, deleting the previous one.
     void adoptStorage(GLuint texture, const Layout& layout);
+    // The layout of the texture held now.
+    Layout currentLayout() const;
 
     // Deletes the GL texture if it is live, without touching the other fields.
     void deleteTexture();

@@ -122,40 +122,52 @@ int main() {
         tjhandle decompressor = tjInitDecompress();
         std::vector<unsigned char> out(static_cast<std::size_t>(Size) * Size * 3);
         decodeFile(decompressor, file(0), out);  // warm the page cache
-        // As the viewer opens a file: into a released source (new texture, new buffers).
-        std::vector<double> decode, load;
-        for (int round = 0; round < 7; ++round) {
-            auto start = Clock::now();
+        // Three ways a picture reaches the texture, each timed against a decode alone in the
+        // same round: (a) as the viewer opens a file: the source released, then loaded;
+        // (b) into a source made just now (new texture storage); (c) loading again into a
+        // loaded source (a re-crop).
+        std::vector<double> decode, viewer, fresh, again;
+        wexaMedia::ImageGL source;
+        source.load(file(1));
+        glFinish();
+        auto timeDecode = [&] {
+            const auto start = Clock::now();
             decodeFile(decompressor, file(0), out);
             decode.push_back(secondsSince(start));
-            wexaMedia::ImageGL image;
-            start = Clock::now();
-            if (!image.load(file(round % 2)))
+        };
+        for (int round = 0; round < 7; ++round) {
+            timeDecode();
+            source.release();
+            auto start = Clock::now();
+            if (!source.load(file(round % 2)))
                 std::fprintf(stderr, "load failed\n");
             glFinish();
-            load.push_back(secondsSince(start));
-        }
-        // Loading again into the same source (a re-crop, a slide after slide): texture and
-        // buffers are reused.
-        std::vector<double> reload;
-        {
-            wexaMedia::ImageGL image;
-            image.load(file(0));
-            glFinish();
-            for (int round = 0; round < 7; ++round) {
-                const auto start = Clock::now();
+            viewer.push_back(secondsSince(start));
+
+            timeDecode();
+            {
+                wexaMedia::ImageGL image;
+                start = Clock::now();
                 image.load(file(round % 2));
                 glFinish();
-                reload.push_back(secondsSince(start));
+                fresh.push_back(secondsSince(start));
             }
+
+            timeDecode();
+            start = Clock::now();
+            source.load(file((round + 1) % 2));
+            glFinish();
+            again.push_back(secondsSince(start));
         }
         tjDestroy(decompressor);
-        const double d = median(decode), l = median(load), r = median(reload);
-        std::printf("\n1. ImageGL::load of a %d x %d JPEG into a fresh source: %.1f ms; baseline TurboJPEG decode "
-                    "alone: %.1f ms\n",
-                    Size, Size, l * 1000, d * 1000);
-        std::printf("   ratio load / decode = %.2f (goal: at most 1.3)\n", l / d);
-        std::printf("   loading again into the same source: %.1f ms, ratio %.2f\n", r * 1000, r / d);
+        const double d = median(decode), v = median(viewer), f = median(fresh), a = median(again);
+        std::printf("\n1. Loading a %d x %d JPEG (ImageGL::load); baseline TurboJPEG decode alone: %.1f ms\n", Size,
+                    Size, d * 1000);
+        std::printf("   opened as the viewer does (source released, then loaded): %.1f ms, ratio %.2f (goal: at "
+                    "most 1.3)\n",
+                    v * 1000, v / d);
+        std::printf("   into a source made just now (new texture storage): %.1f ms, ratio %.2f\n", f * 1000, f / d);
+        std::printf("   loaded again into a loaded source: %.1f ms, ratio %.2f\n", a * 1000, a / d);
     }
 
     // 2a. Baseline: TurboJPEG decoding the sequence with one thread per core. Measured before

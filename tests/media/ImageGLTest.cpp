@@ -163,6 +163,32 @@ TEST(ImageGL, FailedLoadLeavesTheSourceAsItWas) {
     EXPECT_FALSE(image.isLoaded());
 }
 
+TEST(ImageGL, ReleasedStorageServesTheNextPictureOfTheSameSize) {
+    EglContext gl;
+    TempFolder dir;
+    ASSERT_TRUE(writeSolid(dir.file("a.png"), 60, 30, 0xFF0000u));
+    ASSERT_TRUE(writeSolid(dir.file("b.jpg"), 60, 30, 0x0000FFu));
+    ASSERT_TRUE(writeSolid(dir.file("c.png"), 50, 30, 0x00FF00u));
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("a.png")));
+    // An opaque JPEG takes 4-byte pixels: the PNG's storage does not fit it.
+    ASSERT_TRUE(image.open(dir.file("b.jpg")));
+    const GLuint kept = image.texture();
+    image.release();
+    EXPECT_EQ(image.texture(), 0u);
+    EXPECT_FALSE(image.isLoaded());
+    ASSERT_TRUE(image.open(dir.file("b.jpg")));
+    EXPECT_EQ(image.texture(), kept);
+    int tw = 0, th = 0;
+    EXPECT_GT(texturePixels(image, tw, th)[2], 240);
+    image.release();
+    ASSERT_TRUE(image.open(dir.file("c.png")));
+    EXPECT_EQ(image.width(), 50u);
+    EXPECT_EQ(rgbAt(texturePixels(image, tw, th), 0), 0x00FF00u);
+    EXPECT_FALSE(glIsTexture(kept) && kept != image.texture());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Frame n of a test sequence is a solid colour derived from n.
 unsigned frameColour(int number) {
     return (unsigned(number) * 5u) << 16 | 0x40u;
