@@ -18,9 +18,9 @@ ImageSequenceLoader::ImageSequenceLoader(std::vector<std::string> patterns, int 
     threads = std::min(threads, 8u);
     // Enough frames ahead to keep every worker busy while the shown frame is uploaded, and
     // few enough to bound memory (a 4096 x 4096 RGB frame is 48 MiB).
-    windowSize_ = static_cast<int>(std::max(3u, threads + 2));
-    // Spare storage for the next decode of each worker; more would only hold memory.
-    maxSpareBuffers_ = static_cast<std::size_t>(threads) * std::max<std::size_t>(1, patterns_.size());
+    windowSize_ = static_cast<int>(std::clamp(threads + 2, 3u, 6u));
+    // Spare storage for the next decodes; more would only hold memory.
+    maxSpareBuffers_ = static_cast<std::size_t>(std::min(threads, 2u)) * std::max<std::size_t>(1, patterns_.size());
     workers_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
         workers_.emplace_back([this] { work(); });

@@ -1,6 +1,7 @@
 // Timing program for the still-image source on Mesa GL (EGL surfaceless):
 //  1. ImageGL::load of a 4096 x 4096 JPEG dome master, against TurboJPEG decoding the same
-//     file alone (goal: at most 1.3).
+//     file alone (goal: at most 1.3): as the viewer opens a file (source released, then
+//     loaded), into a source made just now, and again into a loaded source.
 //  2. Playing a 60-frame 4096 x 4096 JPEG sequence at 30 frames a second through ImageGL
 //     (update and bind per displayed frame, global clock on real time): frames shown per
 //     second, against TurboJPEG decoding the same files with one thread per core (goal: at
