@@ -70,6 +70,11 @@ void RTTBuffer::init(unsigned int targetIn, int typeIn, int widthIn, int heightI
         return textureBuffer.get();
     };
 
+    // A size no texture can hold gets no host copy, pbuffer or framebuffer object: the buffer
+    // then renders nowhere and its read-back and saving fail.
+    if (!sizeFitsTexture())
+        return;
+
     switch (type) {
     case TOVK_RTT_READPIXEL:
     case TOVK_RTT_COPYSUBTEX: {
@@ -246,8 +251,22 @@ void RTTBuffer::endUseTexture()
         pbuffer->release(pb::FRONT_LEFT);
 }
 
+bool RTTBuffer::sizeFitsTexture() const
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    return width <= maxSize && height <= maxSize;
+}
+
 bool RTTBuffer::readPixels(void* dst, unsigned int pixelType)
 {
+    if (!sizeFitsTexture())
+        return false;
+    // A pbuffer that could not be created renders nowhere; reading would take the window's pixels.
+    if ((type == TOVK_RTT_PBUFFER || type == TOVK_RTT_PBUFFER_RTT) && !(pbuffer && pbuffer->isTexture()))
+        return false;
     const bool wasUsing = usingTexture;
     if (wasUsing)
         endUseTexture();
@@ -296,6 +315,8 @@ size_t RTTBuffer::readBackCount() const
 
 std::unique_ptr<unsigned char[]> RTTBuffer::getBuffer()
 {
+    if (!sizeFitsTexture())
+        return nullptr;
     std::unique_ptr<unsigned char[]> pixels(new unsigned char[readBackCount()]);
     if (!getBuffer(pixels.get()))
         pixels.reset();
@@ -304,6 +325,8 @@ std::unique_ptr<unsigned char[]> RTTBuffer::getBuffer()
 
 std::unique_ptr<float[]> RTTBuffer::getFPBuffer()
 {
+    if (!sizeFitsTexture())
+        return nullptr;
     std::unique_ptr<float[]> pixels(new float[readBackCount()]);
     if (!getFPBuffer(pixels.get()))
         pixels.reset();

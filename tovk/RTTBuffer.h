@@ -60,6 +60,8 @@ protected:
 
 private:
     bool readPixels(void* dst, unsigned int pixelType);
+    // True for a rendered size of at least one pixel that a texture of this context can hold.
+    bool sizeFitsTexture() const;
     size_t readBackCount() const;
 
     unsigned int target;
