@@ -95,8 +95,8 @@ QVarnelMainWindow::QVarnelMainWindow(QWidget* parent, Qt::WindowFlags flags)
     ui_->actionViewMask->setChecked(overlay.maskVisible());
     ui_->actionViewTransition->setChecked(r.transitionEnabled());
     ui_->actionViewInformation->setChecked(r.showInfo());
-    ui_->actionPlayPlayPause->setChecked(r.isPlaying());
-    ui_->playButton->setChecked(r.isPlaying());
+    ui_->actionPlayPlayPause->setChecked(r.isPlayerPlaying());
+    ui_->playButton->setChecked(r.isPlayerPlaying());
 
     connect(ui_->varnel, &QVarnelWidget::fileDropped, this, &QVarnelMainWindow::loadFile);
     connect(ui_->varnel, &QVarnelWidget::filesDropped, this, &QVarnelMainWindow::loadFiles);
@@ -176,8 +176,10 @@ bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path)
 
 void QVarnelMainWindow::syncPlayControls()
 {
+    // The controls follow the play head alone: a fade that runs after a load is no playback,
+    // and counting it would leave the button on "pause" over a paused source.
     DomeRenderer& r = renderer();
-    const bool playing = r.isPlaying();
+    const bool playing = r.isPlayerPlaying();
     ui_->actionPlayPlayPause->setChecked(playing);
     ui_->playButton->setChecked(playing);
     r.setLoop(ui_->loopCheckBox->isChecked());
@@ -396,11 +398,11 @@ void QVarnelMainWindow::on_playButton_toggled(bool checked)
 {
     DomeRenderer& r = renderer();
     if (checked) {
-        if (!r.isPlaying())
+        if (!r.isPlayerPlaying())
             r.play();
         ui_->playButton->setIcon(QIcon(IconPause));
     } else {
-        if (r.isPlaying())
+        if (r.isPlayerPlaying())
             r.pause();
         ui_->playButton->setIcon(QIcon(IconPlay));
     }
@@ -418,7 +420,7 @@ void QVarnelMainWindow::on_timeSlider_sliderReleased()
     DomeRenderer& r = renderer();
     r.seek(ui_->timeSlider->value() * r.duration() / SliderSpan);
     sliderHoldOff_ = SliderHoldOffTicks;
-    if (!r.isPlaying())
+    if (!r.isPlayerPlaying())
         r.step();
     redraw();
     tickTimer_.start();

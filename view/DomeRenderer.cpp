@@ -187,6 +187,10 @@ bool DomeRenderer::isBusy() const {
 bool DomeRenderer::isPlaying() const {
     if (transition_.isActive())
         return true;
+    return isPlayerPlaying();
+}
+
+bool DomeRenderer::isPlayerPlaying() const {
     return currentPlayer_ && currentPlayer_->isPlaying();
 }
 

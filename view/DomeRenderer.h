@@ -81,6 +81,9 @@ public:
     bool isBusy() const;
     // True while the fade runs or the current source plays: the view must keep redrawing.
     bool isPlaying() const;
+    // Whether the current source's play head runs (false without one). Unlike isPlaying()
+    // the fade does not count: this is the state the play controls show and toggle.
+    bool isPlayerPlaying() const;
 
     // --- Frame --------------------------------------------------------------------------
     // One tick: the player's update and the fade's progress.

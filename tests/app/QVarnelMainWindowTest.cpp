@@ -361,6 +361,27 @@ TEST_F(QVarnelMainWindowTest, PlayControlsDriveThePlayer)
     EXPECT_DOUBLE_EQ(renderer().currentTime(), 0.0);
 }
 
+TEST_F(QVarnelMainWindowTest, PlayControlsIgnoreTheFadeAfterALoad)
+{
+    apptest::LowerCaseDir seq;
+    for (int i = 0; i < 10; ++i)
+        apptest::writeImage(seq.path(), QStringLiteral("fade#%1.png").arg(i), QColor(20 * i, 0, 0));
+    ui().actionViewTransition->trigger();
+    ASSERT_TRUE(renderer().transitionEnabled());
+    ASSERT_TRUE(window->loadDomeMaster(seq.filePath("fade#0.png")));
+    ASSERT_TRUE(renderer().isPlaying()); // the fade keeps the view redrawing...
+    wexaAnimation::Player* player = renderer().sky().player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->isPlaying());
+    // ...but the controls show the paused play head, and a click during the fade plays.
+    EXPECT_FALSE(ui().playButton->isChecked());
+    EXPECT_FALSE(ui().actionPlayPlayPause->isChecked());
+    ui().playButton->click();
+    EXPECT_TRUE(player->isPlaying());
+    ui().playButton->click();
+    EXPECT_FALSE(player->isPlaying());
+}
+
 TEST_F(QVarnelMainWindowTest, PlayingMovesTheSliderInTheEventLoop)
 {
     apptest::LowerCaseDir seq;
