@@ -3,7 +3,7 @@
 //     file alone (goal: at most 1.3): as the viewer opens a file (source released, then
 //     loaded), into a source made just now, and again into a loaded source.
 //  2. Playing a 60-frame 4096 x 4096 JPEG sequence at 30 frames a second through ImageGL
-//     (update and bind per displayed frame, global clock on real time): frames shown per
+//     (update and bind per displayed frame of a 60 Hz display, global clock on real time): frames shown per
 //     second, against TurboJPEG decoding the same files with one thread per core (goal: at
 //     least 0.8 of that limit).
 // The pictures are made here (quality 90) in a temporary folder. Run from a release build.
@@ -231,7 +231,8 @@ int main() {
                 ++shown;
                 last = image.fileName();
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the view tick's pause
+            // A display refreshing at 60 Hz: the next draw waits for the next refresh.
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 * (draws + 1) / 60));
         }
         const double elapsed = secondsSince(start);
         const double shownFps = shown / elapsed;
