@@ -59,8 +59,10 @@ void Matrix::rotate(float angle, float x, float y, float z)
     if (!(lengthSquared > 0.0f) || !std::isfinite(lengthSquared))
         return;
     const float inv = 1.0f / std::sqrt(lengthSquared);
-    const int turns = static_cast<int>(angle * 0.0027777778f);
-    const float rad = angle * 0.017453292f - static_cast<float>(turns) * 6.2831855f;
+    // Whole turns, truncated toward zero; kept in float so that angles of more turns than an
+    // int holds stay defined (below 2^31 turns this equals the integer count).
+    const float turns = std::trunc(angle * 0.0027777778f);
+    const float rad = angle * 0.017453292f - turns * 6.2831855f;
     const float h = -rad / 2.0f;
     const float s = std::sin(h) * inv;
     const float qx = x * s, qy = y * s, qz = z * s, qw = std::cos(h);

@@ -128,6 +128,12 @@ TEST(MatrixTest, DecompositionsAndProducts)
     zeroAxis.rotate(45, 0, 0, 0);
     expectMatrixNear(zeroAxis.ptr(), t.ptr(), 0.0f);
 
+    // Angles of more whole turns than an int counts still give a rotation.
+    tovk::Matrix manyTurns;
+    manyTurns.rotate(1e30f, 0, 0, 1);
+    EXPECT_TRUE(std::isfinite(manyTurns.ptr()[0]) && std::isfinite(manyTurns.ptr()[1]));
+    EXPECT_NEAR(manyTurns.ptr()[0] * manyTurns.ptr()[0] + manyTurns.ptr()[1] * manyTurns.ptr()[1], 1.0, 1e-5);
+
     tovk::Matrix a;
     a.rotate(30, 1, 2, 3);
     a.translate(4, 5, 6);
