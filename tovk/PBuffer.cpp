@@ -233,9 +233,24 @@ int PBuffer::bind(int)
         return 0;
     if (bound)
         return 1;
-    // The texture that the caller bound for this pbuffer's image.
+    // The texture that the caller bound for this pbuffer's image, on the pbuffer's own texture
+    // target (a cube-map pbuffer fills the positive-x face, the face a pbuffer renders into
+    // unless told otherwise). Another target's binding belongs to the host and is left alone.
+    int textureTarget = pb::TEXTURE_2D;
+    for (size_t i = 0; i + 1 < pbufferAttribs.size(); i += 2)
+        if (pbufferAttribs[i] == pb::TEXTURE_TARGET)
+            textureTarget = pbufferAttribs[i + 1];
+    GLenum bindingQuery = GL_TEXTURE_BINDING_2D, bindTarget = GL_TEXTURE_2D, imageTarget = GL_TEXTURE_2D;
+    if (textureTarget == pb::TEXTURE_CUBE_MAP) {
+        bindingQuery = GL_TEXTURE_BINDING_CUBE_MAP;
+        bindTarget = GL_TEXTURE_CUBE_MAP;
+        imageTarget = GL_TEXTURE_CUBE_MAP_POSITIVE_X;
+    } else if (textureTarget == pb::TEXTURE_RECTANGLE) {
+        bindingQuery = GL_TEXTURE_BINDING_RECTANGLE;
+        bindTarget = imageTarget = GL_TEXTURE_RECTANGLE;
+    }
     GLint textureName = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &textureName);
+    glGetIntegerv(bindingQuery, &textureName);
     if (textureName == 0)
         return 0;
     const bool wasActive = active;
@@ -245,9 +260,9 @@ int PBuffer::bind(int)
     GLenum internalFormat = numComponents == 4 ? GL_RGBA8 : GL_RGB8;
     if (bitsPerComponent > 8)
         internalFormat = numComponents == 4 ? GL_RGBA16F : GL_RGB16F;
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureName));
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, internalFormat, 0, 0, width, height, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(bindTarget, static_cast<GLuint>(textureName));
+    glCopyTexImage2D(imageTarget, 0, internalFormat, 0, 0, width, height, 0);
+    glBindTexture(bindTarget, 0);
     glFlush();
     if (!wasActive)
         deactivate();

@@ -82,8 +82,8 @@ public:
     void activate(PBuffer* current = nullptr);
     void deactivate();
 
-    // Binding copies the pbuffer's colour buffer into the texture bound to GL_TEXTURE_2D in the
-    // calling context; the result is 1 on success (or when already bound), else 0.
+    // Binding copies the pbuffer's colour buffer into the texture bound on the pbuffer's texture
+    // target in the calling context; the result is 1 on success (or when already bound), else 0.
     int bind(int buffer);
     int release(int buffer);
     int swapBuffers();

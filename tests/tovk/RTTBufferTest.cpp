@@ -177,6 +177,42 @@ TEST_F(RTTBufferTest, SizesTypesAndRepeatedCalls)
         cube.endUseTexture();
     }
 
+    // A cube-map pbuffer bound as the texture fills its own cube map; the host's 2D texture
+    // stays as it was.
+    {
+        GLuint hostTexture = 0;
+        glGenTextures(1, &hostTexture);
+        glBindTexture(GL_TEXTURE_2D, hostTexture);
+        const std::vector<unsigned char> blue(8 * 8 * 4, 0);
+        std::vector<unsigned char> hostTexels = blue;
+        for (size_t i = 2; i < hostTexels.size(); i += 4)
+            hostTexels[i] = hostTexels[i + 1] = 255;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, hostTexels.data());
+        tovk::RTTBuffer cube;
+        cube.init(GL_TEXTURE_CUBE_MAP, TOVK_RTT_PBUFFER_RTT, 16, 16, false, false);
+        ASSERT_NE(cube.getPBuffer(), nullptr);
+        cube.beginRenderToTexture(GL_TEXTURE_CUBE_MAP_POSITIVE_X);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        cube.endRenderToTexture(GL_TEXTURE_CUBE_MAP_POSITIVE_X);
+        glBindTexture(GL_TEXTURE_2D, hostTexture);
+        cube.beginUseTexture();
+        std::vector<unsigned char> face(16 * 16 * 4, 0);
+        glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+        cube.endUseTexture();
+        EXPECT_EQ(face[0], 255);
+        EXPECT_EQ(face[2], 0);
+        glBindTexture(GL_TEXTURE_2D, hostTexture);
+        GLint hostWidth = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &hostWidth);
+        EXPECT_EQ(hostWidth, 8);
+        std::vector<unsigned char> after(8 * 8 * 4, 0);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+        EXPECT_EQ(after, hostTexels);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(1, &hostTexture);
+    }
+
     // A second init releases what the first made.
     tovk::RTTBuffer twice;
     twice.init(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, false, false);
