@@ -180,11 +180,18 @@ int rgbeReadHeader(std::FILE* file, int* width, int* height, RgbeInfo* info)
         if (!std::fgets(line, sizeof line, file))
             return readError(file);
     }
-    // The size line follows the blank line (further blank lines are tolerated).
-    do {
+    // The size line is the first line after the blank line that begins with "-"; lines before
+    // it are skipped whole, however long.
+    for (;;) {
         if (!std::fgets(line, sizeof line, file))
             return readError(file);
-    } while (line[0] == '\n' || (line[0] == '\r' && line[1] == '\n'));
+        if (line[0] == '-')
+            break;
+        while (std::strchr(line, '\n') == nullptr) {
+            if (!std::fgets(line, sizeof line, file))
+                return readError(file);
+        }
+    }
     int h = 0, w = 0;
     const char* p = line;
     bool ok = startsWith(p, "-Y");

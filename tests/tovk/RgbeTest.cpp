@@ -150,14 +150,20 @@ TEST(RgbeTest, HeadersAreWrittenAndRead)
     EXPECT_FLOAT_EQ(back.gamma, 2.2f);
     EXPECT_FLOAT_EQ(back.exposure, 0.5f);
 
-    // No format line: the blank line and the size line are enough.
-    writeAll(path, "#?RGBE\n\n-Y 2 +X 8\n");
-    {
+    // No format line: the blank line and the size line are enough. Lines between the blank
+    // line and the size line are passed over.
+    const std::vector<std::string> goodHeaders = {
+        "#?RGBE\n\n-Y 2 +X 8\n", "#?RGBE\n\nPRIMARIES=0 0\n\n-Y 2 +X 8\n",
+        // A long line whose third 127-byte piece begins with "-" is still one line.
+        "#?RGBE\n\n" + std::string(254, 'x') + "-Y 9 +X 9\n-Y 2 +X 8\n"};
+    for (const std::string& good : goodHeaders) {
+        width = height = 0;
+        writeAll(path, good);
         File in(path, "rb");
-        ASSERT_EQ(tovk::rgbeReadHeader(in.f, &width, &height, nullptr), 0);
+        ASSERT_EQ(tovk::rgbeReadHeader(in.f, &width, &height, nullptr), 0) << good;
+        EXPECT_EQ(width, 8);
+        EXPECT_EQ(height, 2);
     }
-    EXPECT_EQ(width, 8);
-    EXPECT_EQ(height, 2);
 
     for (const char* bad : {"#?RGBE\n\n+X 8 -Y 2\n", "#?RGBE\n\n-Y two +X 8\n", "#?RGBE\nFORMAT=32-bit_rle_rgbe\n"}) {
         writeAll(path, bad);
