@@ -453,10 +453,16 @@ void Compositor::setAntialiasDistortion(bool b)
 
 void Compositor::setDistortionMeshResolution(int columns, int rows)
 {
-    if (columns == 0)
+    // 0 (and any other count below one cell) means the default. The map encodes positions with
+    // 12 bits an axis, so a mesh finer than 4096 cells a side shows nothing more; capping it
+    // keeps an absurd request from building a list without end.
+    const int maxCells = 4096;
+    if (columns <= 0)
         columns = 64;
-    if (rows == 0)
+    if (rows <= 0)
         rows = 64;
+    columns = std::min(columns, maxCells);
+    rows = std::min(rows, maxCells);
     if (!meshDistortion)
         return;
     if (columns == meshColumns && rows == meshRows)

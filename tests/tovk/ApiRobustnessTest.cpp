@@ -153,6 +153,32 @@ TEST_F(ApiRobustnessTest, DamagedMapFilesLeaveThePictureUndistorted)
     EXPECT_EQ(0, tovkGetError());
 }
 
+TEST_F(ApiRobustnessTest, MeshResolutionsOutsideTheMapsRangeAreBounded)
+{
+    TempDir dir;
+    const std::string map = dir.file("map.png");
+    ASSERT_TRUE(writeImage(map, 8, 8, [](int x, int row, unsigned char rgb[3]) {
+        encodeMapPixel((x + 0.5) / 8, (row + 0.5) / 8, rgb);
+    }));
+    tovkSetupBuffer(GL_TEXTURE_2D, TOVK_RTT_FBO, 16, 16, 0, 0);
+    tovkSetEffectMode(TOVK_EFFECT_DISTORTION);
+    tovkSetDistortionMap(map.c_str());
+    const struct {
+        int columns, rows, expected;
+    } cases[] = {{-3, -7, 64}, {0, 0, 64}, {100, 2, 100}, {2147483647, 3, 4096}};
+    for (const auto& c : cases) {
+        tovkSetDistortionMeshResolution(c.columns, c.rows);
+        EXPECT_EQ(c.expected, tovkGetHorizontalResolutionOfDisotrtionMesh()) << c.columns;
+    }
+    tovkBeginRender(GL_TEXTURE_2D);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    tovkEndRender(GL_TEXTURE_2D, 1);
+    const std::vector<unsigned char> window = readWindow();
+    EXPECT_EQ(255, window[(32 * windowWidth + 32) * 4 + 1]);
+    EXPECT_EQ(0, tovkGetError());
+}
+
 // Registry work, plain settings and matrix files need no OpenGL context.
 TEST(ApiWithoutContextTest, SettingsAndDeletionNeedNoContext)
 {
