@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace viewtest;
 
@@ -28,9 +29,13 @@ TEST_F(DomeRendererState, UnreadableFilesLeaveNothingLoaded) {
         std::fclose(f);
     }
     writeBytes(dir + "/truncated.bmp", whole.substr(0, 100));
+    // A header that claims 60000 x 60000 pixels over a few bytes of data.
+    writeBytes(dir + "/huge.pnm", "P6\n60000 60000\n255\n" + std::string(300, '\x7f'));
+    std::filesystem::create_directories(dir + "/folder.png");
 
-    const std::string names[] = {dir + "/missing.png", dir + "/empty.png", dir + "/text.png",
-                                 dir + "/truncated.bmp", dir + "/clip.mp4", ""};
+    const std::string names[] = {dir + "/missing.png", dir + "/empty.png",  dir + "/text.png",
+                                 dir + "/truncated.bmp", dir + "/huge.pnm", dir + "/folder.png",
+                                 dir,                    dir + "/clip.mp4", ""};
     for (const std::string& name : names) {
         // Each failure follows a good load, which it must release.
         ASSERT_TRUE(renderer->loadCubeMap(writeCubeFaces("good")));
