@@ -38,8 +38,10 @@ public:
     void release() override;
     // Advances the sequence player with the global clock (nothing for a single image).
     void update() override;
-    // Binds the texture (TextureGL::bind); then, when the sequence player moved to another
-    // frame, shows that frame. A frame that cannot be read keeps the previous picture.
+    // When the sequence player moved to another frame, first brings that frame into the
+    // texture (while playing: the latest decoded frame up to it, a frame still being decoded
+    // keeps the current picture; while paused: waits for that very frame). A frame that
+    // cannot be read keeps the previous picture. Then binds as TextureGL::bind().
     void bind() override;
 
     // Opens a still image or the sequence its name belongs to (see parseMediaName) and
