@@ -66,8 +66,11 @@ void QVarnelWidget::initializeGL()
 
 void QVarnelWidget::resizeGL(int width, int height)
 {
+    // The widget's frame buffer is the logical size times the pixel ratio, rounded (as Qt
+    // sizes it): with a fractional ratio a truncated size would leave its last row or
+    // column undrawn.
     const qreal ratio = devicePixelRatioF();
-    renderer_.resize(static_cast<int>(width * ratio), static_cast<int>(height * ratio));
+    renderer_.resize(qRound(width * ratio), qRound(height * ratio));
 }
 
 void QVarnelWidget::paintGL()
