@@ -2,6 +2,7 @@
 
 #include "Rgbe.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,17 @@ bool HdrImageInput::valid_file(const std::string& filename) const
 
 bool HdrImageInput::open(const std::string& name, OIIO::ImageSpec& newspec)
 {
+    // The image library offers every file that its own reader refused to each codec in turn;
+    // a file that is neither named ".hdr" nor begins with the RGBE mark is refused without the
+    // codec's diagnostics.
+    const std::string::size_type dot = name.find_last_of('.');
+    std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != "hdr" && !valid_file(name)) {
+        errorf("\"%s\" is not an RGBE file", name);
+        return false;
+    }
     int width = 0, height = 0;
     std::string reason;
     RgbeInfo info;

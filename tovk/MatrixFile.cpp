@@ -122,7 +122,8 @@ bool MatrixFile::load(const char* path, Compositor& compositor)
             compositor.setProjectionFrustum(v);
         }
     }
-    return true;
+    // A path that opens but cannot be read (a folder, a failing device) is no matrix file.
+    return !std::ferror(file.get());
 }
 
 }  // namespace tovk

@@ -124,6 +124,8 @@ TEST_F(ComposeToolTest, MissingFilesEndWithOneLineAndExitCodeOne)
          {dir.file("absent.png") + " " + output, input + " " + output + " --distortion " + dir.file("absent-map.png"),
           input + " " + output + " --blend " + dir.file("absent-blend.png"),
           input + " " + output + " --matrix " + dir.file("absent.cfg"),
+          input + " " + output + " --matrix " + dir.file(""),
+          input + " " + output + " --distortion " + dir.file("stderr.txt"),
           dir.file("stderr.txt") + " " + output}) {
         SCOPED_TRACE(arguments);
         const Result r = compose(dir, arguments);

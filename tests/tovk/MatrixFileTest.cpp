@@ -76,6 +76,8 @@ TEST_F(MatrixFileTest, UnknownTokensEmptyFilesAndMissingFiles)
     EXPECT_FALSE(compositor.getModelViewMatrixEnabled());
 
     EXPECT_FALSE(compositor.loadMatrixFile(dir.file("absent.cfg").c_str()));
+    // A folder opens on this system but cannot be read.
+    EXPECT_FALSE(compositor.loadMatrixFile(dir.file("").c_str()));
 }
 
 TEST_F(MatrixFileTest, UnreadableOperandsCountAsZeroAndLongTokensAreSkipped)
