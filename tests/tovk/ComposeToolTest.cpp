@@ -133,6 +133,12 @@ TEST_F(ComposeToolTest, MissingFilesEndWithOneLineAndExitCodeOne)
         EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
         EXPECT_EQ(r.errors.rfind("tovk-compose: ", 0), 0u) << r.errors;
     }
+    // A picture wider than any texture is refused in one line as well.
+    const std::string wide = dir.file("wide.png");
+    ASSERT_TRUE(writeImage(wide, 40000, 1, [](int, int, unsigned char rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 128; }));
+    const Result tooWide = compose(dir, wide + " " + output);
+    EXPECT_EQ(tooWide.exitCode, 1);
+    EXPECT_EQ(std::count(tooWide.errors.begin(), tooWide.errors.end(), '\n'), 1) << tooWide.errors;
     EXPECT_FALSE(std::ifstream(output).good());
     EXPECT_EQ(compose(dir, input + " " + dir.file("no-such-folder/out.png")).exitCode, 1);
     EXPECT_NE(compose(dir, input).exitCode, 0);

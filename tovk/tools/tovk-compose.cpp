@@ -156,6 +156,12 @@ int main(int argc, char** argv)
     const int surfaceHeight = std::max(powerOfTwoAtLeast(inHeight), outHeight);
     if (!context.create(surfaceWidth, surfaceHeight, error))
         return fail(error);
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    if (std::max({inWidth, inHeight, outWidth, outHeight}) > maxTexture)
+        return fail("cannot compose " + std::to_string(inWidth) + "x" + std::to_string(inHeight) + " into " +
+                    std::to_string(outWidth) + "x" + std::to_string(outHeight) + ": larger than the largest texture (" +
+                    std::to_string(maxTexture) + ")");
 
     GLuint inputTexture = 0;
     glGenTextures(1, &inputTexture);
