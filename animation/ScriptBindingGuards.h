@@ -4,6 +4,7 @@
 // that call raises an error instead.
 #include "CoroutineLibrary.h"
 #include "Script.h"
+#include "ScriptObjectDelete.h"
 
 #include <lua.hpp>
 #include <tolua++.h>
@@ -20,6 +21,6 @@ static int tolua_script_Script_delete00(lua_State* tolua_S) {
         tolua_error(tolua_S, "invalid 'self' in function 'delete'", nullptr);
     if (self->isRunning() || wexaAnimation::CoroutineLibrary::mainThreadOf(tolua_S) == self->state())
         return luaL_error(tolua_S, "cannot delete the script engine that runs this code");
-    delete self;
+    wexaAnimation::deleteFromScript(tolua_S, self);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "SingletonSlot.h"
 #include "StateContainer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -13,15 +14,36 @@ wexaAnimation::SingletonSlot<StateManager>& slot() {
     static wexaAnimation::SingletonSlot<StateManager>* instances = new wexaAnimation::SingletonSlot<StateManager>;
     return *instances;
 }
+
+// Every manager that exists, so that a destroyed container can leave them all (scripts
+// make managers with new and containers that the collector destroys).
+std::vector<StateManager*>& liveManagers() {
+    static std::vector<StateManager*>* managers = new std::vector<StateManager*>;
+    return *managers;
+}
 } // namespace
 
 StateManager* StateManager::instance() { return slot().instance(); }
 
 StateManager* StateManager::existing() { return slot().current(); }
 
-StateManager::StateManager() { slot().publish(this); }
+StateManager::StateManager() {
+    liveManagers().push_back(this);
+    slot().publish(this);
+}
 
-StateManager::~StateManager() { slot().withdraw(this); }
+StateManager::~StateManager() {
+    slot().withdraw(this);
+    auto& managers = liveManagers();
+    managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
+}
+
+void StateManager::forgetContainer(const StateContainer* container) {
+    for (StateManager* manager : liveManagers()) {
+        auto& list = manager->containers_;
+        list.erase(std::remove(list.begin(), list.end(), container), list.end());
+    }
+}
 
 void StateManager::registerContainer(StateContainer* container) {
     if (container)
@@ -34,8 +56,9 @@ void StateManager::set(const std::string& text) { Script::instance()->eval(text)
 
 std::string StateManager::get() const {
     std::string state;
-    for (const StateContainer* c : containers_)
-        state += c->getState();
+    // By index: a container's getState may destroy a container, which leaves the list.
+    for (std::size_t i = 0; i < containers_.size(); ++i)
+        state += containers_[i]->getState();
     return state;
 }
 

@@ -18,8 +18,11 @@ public:
     StateManager(const StateManager&) = delete;
     StateManager& operator=(const StateManager&) = delete;
 
-    // Appends a container (not owned; null is ignored, duplicates are kept).
+    // Appends a container (not owned; null is ignored, duplicates are kept). A container
+    // that is destroyed leaves every manager by itself.
     void registerContainer(StateContainer* container);
+    // Drops `container` from every manager (called by the container's destructor).
+    static void forgetContainer(const StateContainer* container);
     int getNumContainers() const;
     // Evaluates `text` in the script engine.
     void set(const std::string& text);

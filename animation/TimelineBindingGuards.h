@@ -2,6 +2,7 @@
 // Timeline:delete() with one more check than the generated form: a timeline cannot be
 // destroyed by a statement that it is itself running (a frame script, a key, a recording);
 // that call raises an error instead.
+#include "ScriptObjectDelete.h"
 #include "Timeline.h"
 
 #include <lua.hpp>
@@ -19,6 +20,6 @@ static int tolua_timeline_wexaAnimation_Timeline_delete00(lua_State* tolua_S) {
         tolua_error(tolua_S, "invalid 'self' in function 'delete'", nullptr);
     if (self->isBusy())
         return luaL_error(tolua_S, "cannot delete the timeline while it runs this code");
-    delete self;
+    wexaAnimation::deleteFromScript(tolua_S, self);
     return 0;
 }

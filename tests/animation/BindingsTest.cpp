@@ -141,3 +141,32 @@ TEST_F(Bindings, ScriptOwnedObjectsAreCollected) {
     EXPECT_EQ(value("cls .. '|' .. st .. '|'"), "undefined||");
     run("local m = StateContainer:new(); m:delete()");
 }
+
+TEST_F(Bindings, DeletedObjectsLeaveEmptyHandles) {
+    // A handle whose object a script deleted raises the invalid-self error; it never reaches
+    // freed memory, and the collector does not delete the object a second time.
+    const struct { const char* code; const char* message; } cases[] = {
+        {"local h = StateContainer:new(); h:delete(); h:getState()", "invalid 'self' in function 'getState'"},
+        {"local h = StateContainer(); h:delete(); h = nil; collectgarbage(); collectgarbage(); error('collected')", "collected"},
+        {"local h = StateManager:new(); h:delete(); h:get()", "invalid 'self' in function 'get'"},
+        {"local h = wexaAnimation.GlobalTime:new(); h:delete(); return h.fps", "invalid 'self' in accessing variable 'fps'"},
+        {"local h = wexaAnimation.Timeline:new(); h:delete(); h:getFrame()", "invalid 'self' in function 'getFrame'"},
+        {"local h = wexaAnimation.Timeline:new(); h:delete(); h:delete()", "invalid 'self' in function 'delete'"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = script->eval(c.code);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.code << "\n  gave: " << error;
+    }
+    // The deleted clock and timeline were current: the next use makes fresh ones.
+    EXPECT_NE(wexaAnimation::GlobalTime::instance(), nullptr);
+    EXPECT_NE(wexaAnimation::Timeline::instance(), nullptr);
+    EXPECT_EQ(value("Timeline:getFrame()"), "0");
+}
+
+TEST_F(Bindings, DestroyedContainersLeaveTheStateManager) {
+    run("State:registerContainer(StateContainer()); kept = StateContainer:new(); State:registerContainer(kept); "
+        "gone = StateContainer:new(); State:registerContainer(gone); gone:delete(); collectgarbage(); collectgarbage()");
+    EXPECT_EQ(value("State:getNumContainers()"), "1");
+    run("State:store(); kept:delete()");
+    EXPECT_EQ(value("State:getNumContainers() .. '[' .. State:get() .. ']'"), "0[]");
+}

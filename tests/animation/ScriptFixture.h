@@ -3,6 +3,7 @@
 // hook captured and every hook and flag reset after each test.
 #include "GlobalTime.h"
 #include "Script.h"
+#include "ScriptBindings.h"
 #include "StateManager.h"
 #include "Timeline.h"
 
@@ -19,6 +20,13 @@ protected:
         script = Script::instance();
         timeline = wexaAnimation::Timeline::instance();
         script->setEchoHook([this](const std::string& text) { echoed.push_back(text); });
+        if (value("wexaAnimation") == "nil") {
+            // An earlier test replaced the engine after the clock and timeline were made:
+            // give the fresh engine their groups and globals, as their constructors do.
+            tolua_time_open(script->state());
+            tolua_timeline_open(script->state());
+            script->eval("GlobalTime = wexaAnimation.GlobalTime:instance(); Timeline = wexaAnimation.Timeline:instance();");
+        }
         timeline->clear();
         // Objects outlive clear(): start every test from the bare root and Scene.
         for (wexaAnimation::Object* parent : {timeline->root(), timeline->root()->child("Scene")}) {

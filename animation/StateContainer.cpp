@@ -1,0 +1,5 @@
+#include "StateContainer.h"
+
+#include "StateManager.h"
+
+StateContainer::~StateContainer() { StateManager::forgetContainer(this); }
