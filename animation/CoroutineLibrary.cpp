@@ -17,6 +17,10 @@ char threadTableKey;
 // Unfinished fibers beyond this many make the creator run a full collection first, so that
 // abandoned coroutines give their stacks back even when Lua sees little memory pressure.
 constexpr std::size_t CollectAboveLiveFibers = 1024;
+// Coroutines resumed inside one another, at most: each level holds a fiber, so a script that
+// resumes without end gets an error instead of taking all memory (the same bound and text
+// as Lua's own limit on nested native calls).
+constexpr int MaxNesting = LUAI_MAXCCALLS;
 
 enum class Status { Suspended, Running, Normal, Dead };
 
@@ -26,6 +30,7 @@ struct Coroutine {
     std::unique_ptr<Fiber> fiber;
     Status status = Status::Suspended;
     Coroutine* resumer = nullptr;
+    int depth = 0; // coroutines below this one in the chain of resumers, plus one
     int transfer = 0; // values handed over by the last switch
     bool failed = false;
     bool killing = false; // being collected while suspended: unwinding its stack
@@ -100,6 +105,11 @@ int resumeCoroutine(lua_State* L, Coroutine* c, int nargs) {
         lua_pushstring(L, c->status == Status::Dead ? "cannot resume dead coroutine" : "cannot resume non-suspended coroutine");
         return -1;
     }
+    if (running && running->depth >= MaxNesting) {
+        lua_pop(L, nargs);
+        lua_pushstring(L, "C stack overflow");
+        return -1;
+    }
     if (!lua_checkstack(c->thread, nargs + LUA_MINSTACK)) {
         lua_pop(L, nargs);
         lua_pushstring(L, "too many arguments to resume");
@@ -113,6 +123,7 @@ int resumeCoroutine(lua_State* L, Coroutine* c, int nargs) {
         c->fiber = std::make_unique<Fiber>(&fiberEntry, c);
     }
     c->resumer = running;
+    c->depth = running ? running->depth + 1 : 1;
     if (c->resumer)
         c->resumer->status = Status::Normal;
     c->status = Status::Running;

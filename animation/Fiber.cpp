@@ -25,8 +25,13 @@ namespace wexaAnimation {
 
 namespace {
 
-// Address space only: pages are committed as the fiber touches them.
-constexpr std::size_t StackSize = 1024 * 1024;
+// Address space only: pages are committed as the fiber touches them. As large as a main
+// thread's stack: Lua allows 200 nested native calls per coroutine, and some of them (a
+// string.gsub with a function, say) hold buffers of several kilobytes each.
+constexpr std::size_t StackSize = 8 * 1024 * 1024;
+// A stack going back to the pool keeps this much of its top committed; pages below that,
+// touched only by deep calls, are given back to the system.
+constexpr std::size_t KeptCommitted = 256 * 1024;
 constexpr std::size_t MaxPooledStacks = 32;
 
 // Stacks of finished fibers are kept for reuse, so short-lived coroutines cost no mapping.
@@ -54,11 +59,12 @@ struct StackPool {
     }
 
     void give(char* s) {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 #ifdef VARNEL_FIBER_ASAN
         // Frames abandoned on this stack leave poisoned red zones behind.
-        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         ASAN_UNPOISON_MEMORY_REGION(s + page, StackSize - page);
 #endif
+        madvise(s + page, StackSize - KeptCommitted - page, MADV_DONTNEED);
         std::lock_guard<std::mutex> lock(mutex);
         --live;
         if (free.size() < MaxPooledStacks)

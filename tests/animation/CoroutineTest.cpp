@@ -109,3 +109,23 @@ TEST_F(Coroutines, DeepCallsInsideACoroutine) {
         "d1 = select(2, coroutine.resume(co)); d2 = select(2, coroutine.resume(co, 'up'))");
     EXPECT_EQ(value("d1 .. ' ' .. d2"), "bottom up");
 }
+
+TEST_F(Coroutines, RunawayNestingAndDeepNativeCallsEndInErrors) {
+    const std::size_t before = wexaAnimation::Fiber::liveCount();
+    const struct { const char* code; const char* message; } cases[] = {
+        // Each coroutine resumes a new one: stopped at the nesting limit, not at memory's end.
+        {"local function f() coroutine.wrap(f)() end f()", "C stack overflow"},
+        {"local function f() local ok, e = coroutine.resume(coroutine.create(f)) error(e, 0) end f()", "C stack overflow"},
+        // Native calls with large frames (gsub's buffer) up to the C-call limit fit a coroutine's stack.
+        {"coroutine.wrap(function() local function f() return (string.gsub('ab', '.', f)) end f() end)()", "C stack overflow"},
+        {"coroutine.wrap(function() local function f() Script:instance():eval('f()') error('deep') end f() end)()", "deep"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = script->eval(c.code);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.code << "\n  gave: " << error.substr(0, 300);
+    }
+    run("collectgarbage('collect'); collectgarbage('collect')");
+    EXPECT_LE(wexaAnimation::Fiber::liveCount(), before); // none held (earlier leftovers may go too)
+    run("ok = coroutine.wrap(function() return 'still fine' end)()");
+    EXPECT_EQ(value("ok"), "still fine");
+}
