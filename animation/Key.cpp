@@ -163,6 +163,8 @@ bool Key::setValue(const std::string& value) {
 
 std::string Key::toString() const { return format(type, number, text); }
 
+std::string Key::literal(const std::string& text) { return quoted(text); }
+
 std::string Key::format(ValueType type, const double* number, const std::string& text) {
     switch (type) {
     case ValueType::None:
@@ -191,7 +193,8 @@ std::string Key::serialized() const {
     case ValueType::Float:
     case ValueType::Int:
     case ValueType::Vec1:
-        return toString();
+        // "inf" and "nan" would read back as undefined script names.
+        return std::isfinite(number[0]) ? toString() : quoted(toString());
     default:
         // Everything else is a string literal: an unquoted "true", "1, 2, 3" or expression
         // would not read back as the same text.
@@ -202,7 +205,9 @@ std::string Key::serialized() const {
 std::string Key::interpolated(const Key* previous, int at) const {
     if (!previous || at >= frame)
         return toString();
-    if (isTextType(type) || type == ValueType::Bool || type == ValueType::Fader || mode == KeyStep)
+    // Text keys hold the previous text. On/off values blend as numbers like the others, so
+    // between two keys they are on unless both are off.
+    if (isTextType(type) || mode == KeyStep)
         return previous->toString();
     double s = static_cast<double>(at - previous->frame) / static_cast<double>(frame - previous->frame);
     if (mode == KeyEase)

@@ -334,14 +334,17 @@ void Timeline::setLoop(bool loop) { player_.setLoop(loop); }
 bool Timeline::getLoop() const { return player_.getLoop(); }
 
 void Timeline::serializeObject(const Object* object, std::string& out) const {
+    // Names are plain quoted texts; Key::literal falls back to a long bracket only for a
+    // name with a quote or a line break, which would not read back otherwise.
     if (object->isPersistent())
-        out += "Timeline:addObject(\"" + object->fullName() + "\");\n";
+        out += "Timeline:addObject(" + Key::literal(object->fullName()) + ");\n";
     for (const auto& property : object->properties()) {
         if (property->isPersistent()) {
-            const std::string head = "\"" + property->fullName() + "\", \"" + valueTypeName(property->type()) + "\", " +
+            const std::string head = Key::literal(property->fullName()) + ", \"" + valueTypeName(property->type()) + "\", " +
                                      (property->isEnabled() ? "true" : "false");
             if (property->isFunction())
-                out += "Timeline:addFuncProperty(" + head + ", \"" + property->setter() + "\", \"" + property->getter() + "\");";
+                out += "Timeline:addFuncProperty(" + head + ", " + Key::literal(property->setter()) + ", " +
+                       Key::literal(property->getter()) + ");";
             else
                 out += "Timeline:addProperty(" + head + ");\n";
         }

@@ -116,6 +116,10 @@ TEST_F(ClockFixture, TimeModeLoopsAndClamps) {
     EXPECT_DOUBLE_EQ(p.getTime(), 2.0); // the end itself stays
     p.setTime(5.0);
     EXPECT_DOUBLE_EQ(p.getTime(), 1.0);
+    p.setTime(6.0); // whole durations past the end: the end
+    EXPECT_DOUBLE_EQ(p.getTime(), 2.0);
+    p.setTime(-4.0); // whole durations before the start: the start
+    EXPECT_DOUBLE_EQ(p.getTime(), 0.0);
     p.setTime(-0.5);
     EXPECT_DOUBLE_EQ(p.getTime(), 1.5);
     EXPECT_EQ(p.getFrame(), 45);

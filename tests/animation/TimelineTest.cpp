@@ -36,11 +36,14 @@ TEST_F(TimelineFixture, InterpolationOfEachTypeAndMode) {
         {"int", "0", "10", KeyLinear, 3, "3"},
         {"int", "0", "10", KeyEase, 3, "2"},
         {"int", "0", "10", KeyStep, 9, "0"},
-        {"bool", "false", "true", KeyLinear, 5, "false"},
+        {"bool", "false", "true", KeyLinear, 5, "true"}, // blended as 0 to 1: on in between
+        {"bool", "true", "false", KeyLinear, 9, "true"},
+        {"bool", "true", "false", KeyStep, 9, "true"},
         {"bool", "false", "1", KeyStep, 10, "true"},
         {"bool", "true", "0", KeyLinear, 10, "false"},
         {"fader", "false", "yes", KeyEase, 10, "true"},
-        {"fader", "false", "true", KeyEase, 9, "false"},
+        {"fader", "false", "true", KeyEase, 1, "true"},
+        {"fader", "false", "0", KeyEase, 5, "false"},
         {"vec1", "1.5", "3.5", KeyLinear, 5, "2.5"},
         {"vec3", "0, 0, 0", "10, 20, 30", KeyLinear, 2, "2,4,6"},
         {"vec3", "0, 0, 0", "10, 20, 30", KeyEase, 5, "5,10,15"},
@@ -309,6 +312,10 @@ TEST_F(TimelineFixture, SerialisedTimelinesReadBackToTheSameText) {
     timeline->setFrameScript(5, "print(\"five\")\nx = [[a]]");
     timeline->setFrameScript(6, "\nstarts with a line break");
     timeline->addObject("Scene.Empty");
+    timeline->addObject("Scene.say \"hi\"");
+    timeline->addProperty("Scene.Types.huge", "float", true);
+    timeline->addKey(3, "-inf");
+    timeline->addKey(4, "nan");
     const struct { const char* type; const char* value; } keys[] = {
         {"float", "1.25"}, {"int", "12345678"}, {"bool", "false"}, {"fader", "true"}, {"vec1", "0.5"},
         {"vec3", "1, -2.5, 3"}, {"quat", "0, 0.7071, 0, 0.7071"}, {"value", "GlobalTime.time * 2"},
