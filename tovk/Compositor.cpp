@@ -67,6 +67,12 @@ std::string Compositor::getFragmentSource() const
 
 void Compositor::buildShader()
 {
+    // Without a current context the program is built when it is next used.
+    if (currentGlContextKind() == GlContextKind::NoContext) {
+        programOutdated = true;
+        return;
+    }
+    programOutdated = false;
     if (program) {
         deleteShaderProgram(program);
         program = 0;
@@ -237,6 +243,8 @@ void Compositor::activateShaders()
 {
     if (effectMode == 0 || ((effectMode & TOVK_EFFECT_DISTORTION) && meshDistortion))
         return;
+    if (programOutdated)
+        buildShader();
     glUseProgramObjectARB(program);
     if (!program)
         return;
@@ -341,6 +349,8 @@ void Compositor::setExposure(float e)
 bool Compositor::setDistortionMap(const char* path)
 {
     distortionMapFileName = path ? path : "";
+    if (currentGlContextKind() == GlContextKind::NoContext)
+        return false;
     MapImage map;
     if (!map.load(path))
         return false;
@@ -385,6 +395,8 @@ bool Compositor::setDistortionMap(const char* path)
 bool Compositor::setBlendMap(const char* path)
 {
     blendMapFileName = path ? path : "";
+    if (currentGlContextKind() == GlContextKind::NoContext)
+        return false;
     MapImage map;
     if (!map.load(path))
         return false;

@@ -125,6 +125,7 @@ private:
     float exposure[4] = {1, 1, 1, 1};
     Matrix colorMatrix;
     unsigned int program = 0;
+    bool programOutdated = false;  // settings changed while no context was current
     bool meshDistortion = true;
     int meshColumns = 64, meshRows = 64;
     bool antialiasDistortion = false;

@@ -45,6 +45,8 @@ Statistics::~Statistics()
 
 void Statistics::init()
 {
+    if (currentGlContextKind() == GlContextKind::NoContext)
+        return;
     if (listBase && glIsList(listBase))
         glDeleteLists(listBase, 96);
     listBase = glGenLists(96);

@@ -3,6 +3,7 @@
 
 #include "Compositor.h"
 #include "CompositorRegistry.h"
+#include "GlContextKind.h"
 #include "HdrCodec.h"
 
 #include <epoxy/gl.h>
@@ -23,11 +24,22 @@ Compositor* boundOrError()
     return c;
 }
 
+// The bound compositor for a call that does OpenGL work: null (after recording
+// TOVK_NO_BOUND_COMPOSITOR when nothing is bound) also when no OpenGL context is current on this
+// thread, where any OpenGL call would fail; such a call then does nothing.
+Compositor* boundForGl()
+{
+    Compositor* c = boundOrError();
+    return c && tovk::currentGlContextKind() != tovk::GlContextKind::NoContext ? c : nullptr;
+}
+
 const char emptyName[] = "";
 
 int renderOneShot(int width, int height, int alpha, int fp, RenderCallback callback,
                   bool (*finish)(Compositor&, void*), void* context)
 {
+    if (tovk::currentGlContextKind() == tovk::GlContextKind::NoContext)
+        return 0;
     unsigned int id = 0;
     tovkGenCompositors(1, &id);
     tovkBindCompositor(0, id);
@@ -104,7 +116,7 @@ void tovkSetError(int code) { registry().setError(code); }
 
 void tovkSetupBuffer(unsigned int target, int type, int width, int height, int alpha, int fp)
 {
-    if (Compositor* c = boundOrError())
+    if (Compositor* c = boundForGl())
         c->setup(target, type, width, height, alpha == 1, fp == 1);
 }
 
@@ -214,13 +226,13 @@ int tovkIsEnabled(int capability)
 
 void tovkBeginRender(unsigned int target)
 {
-    if (Compositor* c = boundOrError())
+    if (Compositor* c = boundForGl())
         c->beginRender(target);
 }
 
 void tovkEndRender(unsigned int target, int draw)
 {
-    if (Compositor* c = boundOrError()) {
+    if (Compositor* c = boundForGl()) {
         c->endRender(target);
         if (draw)
             c->drawCompositedResult();
@@ -229,7 +241,7 @@ void tovkEndRender(unsigned int target, int draw)
 
 void tovkDrawCompositedResult(void)
 {
-    if (Compositor* c = boundOrError())
+    if (Compositor* c = boundForGl())
         c->drawCompositedResult();
 }
 
@@ -453,19 +465,19 @@ void tovkGetColorMatrix(float* matrix)
 
 int tovkSaveBuffer(const char* path)
 {
-    Compositor* c = boundOrError();
+    Compositor* c = boundForGl();
     return c && c->saveBuffer(path) ? 1 : 0;
 }
 
 int tovkGetBuffer(unsigned char* destination)
 {
-    Compositor* c = boundOrError();
+    Compositor* c = boundForGl();
     return c && c->getBuffer(destination) ? 1 : 0;
 }
 
 int tovkBeginUseRenderedTexture(void)
 {
-    Compositor* c = boundOrError();
+    Compositor* c = boundForGl();
     if (!c)
         return 0;
     c->beginUseTexture();
@@ -474,7 +486,7 @@ int tovkBeginUseRenderedTexture(void)
 
 int tovkEndUseRenderedTexture(void)
 {
-    Compositor* c = boundOrError();
+    Compositor* c = boundForGl();
     if (!c)
         return 0;
     c->endUseTexture();
@@ -483,7 +495,7 @@ int tovkEndUseRenderedTexture(void)
 
 int tovkActivateShaders(void)
 {
-    Compositor* c = boundOrError();
+    Compositor* c = boundForGl();
     if (!c)
         return 0;
     c->activateShaders();
@@ -492,7 +504,7 @@ int tovkActivateShaders(void)
 
 int tovkDeactivateShaders(void)
 {
-    Compositor* c = boundOrError();
+    Compositor* c = boundForGl();
     if (!c)
         return 0;
     c->deactivateShaders();

@@ -5,6 +5,7 @@
 
 #include "tovk/tovk.h"
 
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -196,11 +197,46 @@ TEST(ApiWithoutContextTest, SettingsAndDeletionNeedNoContext)
     tovkGetModelViewTranslation(&x, &y, &z);
     EXPECT_FLOAT_EQ(-1.0f, z);
     EXPECT_FLOAT_EQ(2.0f, tovkGetGamma());
+    // Calls that do OpenGL work do nothing without a context.
+    tovkSetEffectMode(TOVK_EFFECT_HDR);
+    tovkSetupBuffer(GL_TEXTURE_2D, TOVK_RTT_FBO, 16, 16, 0, 0);
+    tovkDisable(TOVK_MESH_DISTORTION);
+    tovkSetDistortionMap(matrix.c_str());
+    tovkSetBlendMap(matrix.c_str());
+    tovkBeginRender(GL_TEXTURE_2D);
+    tovkEndRender(GL_TEXTURE_2D, 1);
+    unsigned char pixels[16 * 16 * 3];
+    EXPECT_EQ(0, tovkGetBuffer(pixels));
+    EXPECT_EQ(0, tovkSaveBuffer(dir.file("out.png").c_str()));
+    EXPECT_EQ(0, tovkRenderToBuffer(pixels, 16, 16, 0, 0, nullptr));
+    EXPECT_EQ(0, tovkActivateShaders());
+    EXPECT_EQ(TOVK_EFFECT_HDR, tovkGetEffectMode());
+    EXPECT_EQ(0, tovkGetError());
     tovkDeleteCompositors(2, ids);
     EXPECT_EQ(0, tovkIsCompositor(ids[1]));
     tovkGetGamma();
     EXPECT_EQ(TOVK_NO_BOUND_COMPOSITOR, tovkGetError());
     tovkDestroy();
+}
+
+// Settings changed while the host's context was not current take effect once it is again.
+TEST_F(ApiRobustnessTest, EffectsChangedWithoutAContextApplyWhenItIsCurrentAgain)
+{
+    tovkSetupBuffer(GL_TEXTURE_2D, TOVK_RTT_FBO, 16, 16, 0, 0);
+    tovkSetEffectMode(0);
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLContext context = eglGetCurrentContext();
+    const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW);
+    const EGLSurface read = eglGetCurrentSurface(EGL_READ);
+    ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT));
+    tovkSetEffectMode(TOVK_EFFECT_HDR);
+    ASSERT_TRUE(eglMakeCurrent(display, draw, read, context));
+    EXPECT_EQ(1, tovkActivateShaders());
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_NE(0, program);
+    EXPECT_NE(-1, glGetUniformLocation(static_cast<GLuint>(program), "exposure"));
+    tovkDeactivateShaders();
 }
 
 }  // namespace
