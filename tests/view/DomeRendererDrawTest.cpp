@@ -195,6 +195,29 @@ TEST_F(DomeRendererDraw, NegativeSizeDrawsAtTheSizeOfTheLastResize) {
     EXPECT_TRUE(near(gl.pixel(32, 100), Blue)) << describe(gl.pixel(32, 100));
 }
 
+TEST_F(DomeRendererDraw, ZeroSizedSurfaceDrawsInEveryModeWithoutAFade) {
+    ASSERT_TRUE(renderer->loadDomeMaster(writeDomeMaster()));
+    renderer->setTransitionEnabled(true);
+    hideOverlays();
+    renderer->overlay().setScreenVisible(true);
+    for (const auto& [w, h] : {std::pair{0, 0}, std::pair{128, 0}, std::pair{0, 128}}) {
+        renderer->resize(w, h);
+        renderer->startTransition();
+        EXPECT_FALSE(renderer->isPlaying()) << w << "x" << h; // nothing to hold
+        for (RenderMode mode : {RenderMode::Camera, RenderMode::CubeFace, RenderMode::DomeMaster}) {
+            renderer->setRenderMode(mode);
+            renderer->draw(-1, -1);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+    // Back at a real size the picture returns.
+    renderer->resize(gl.width(), gl.height());
+    renderer->setRenderMode(RenderMode::DomeMaster);
+    renderer->overlay().setScreenVisible(false);
+    drawFrame();
+    EXPECT_TRUE(near(gl.pixelFromTop(64, 108), Red)) << describe(gl.pixelFromTop(64, 108));
+}
+
 TEST_F(DomeRendererDraw, PanoramaAndSlicedModesShowTheBackgroundOnly) {
     ASSERT_TRUE(renderer->loadDomeMaster(writeDomeMaster()));
     renderer->setBackgroundColor(0, 1, 0);
