@@ -10,3 +10,7 @@ end
 -- A path argument that must be a real string (see TimelineBindingTypes.h).
 _basic['TimelinePath'] = 'timelinepath'
 _basic_ctype['timelinepath'] = 'const char*'
+
+-- Whole numbers held to the int range when read (see ScriptNumbers.h).
+_basic['int'] = 'varnelint'
+_basic_ctype['varnelint'] = 'lua_Number'

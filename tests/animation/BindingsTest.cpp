@@ -170,3 +170,21 @@ TEST_F(Bindings, DestroyedContainersLeaveTheStateManager) {
     run("State:store(); kept:delete()");
     EXPECT_EQ(value("State:getNumContainers() .. '[' .. State:get() .. ']'"), "0[]");
 }
+
+TEST_F(Bindings, WholeNumbersOutsideTheIntRangeAreHeldToIt) {
+    run("Timeline:addProperty('Scene.Far.x', 'float', true)");
+    const struct { const char* code; const char* result; } cases[] = {
+        {"Timeline:setFrame(1e10); return Timeline.frame", "150"}, // past the end: the end (loop off)
+        {"Timeline:setFrame(-1e10); return Timeline.frame", "0"},
+        {"Timeline:setFrame(0/0); return Timeline.frame", "0"},
+        {"Timeline.frameLength = 1e12; return Timeline.frameLength", "2147483647"},
+        {"Timeline.frameLength = -1e12; return Timeline.frameLength", "-2147483648"},
+        {"return Timeline:addKey(-1e10, '1')", "false"},
+        {"return Timeline:addKey(1e10, '1', 1e10)", "true"},
+        {"return Timeline:addLabel(5e9, 'far')", "true"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(value("(function() " + std::string(c.code) + " end)()"), c.result) << c.code;
+    EXPECT_NE(timeline->selectProperty("Scene.Far.x")->track().find(2147483647), nullptr);
+    EXPECT_EQ(timeline->labels().find(2147483647)->text, "far");
+}
