@@ -28,6 +28,16 @@ void decodeMapPixel(const unsigned char* p, float& s, float& t)
     t = 1.0f - v;
 }
 
+// A viewport value truncated toward zero; values no int can hold (a NaN or a huge fraction from
+// the host) are clamped rather than converted with undefined results.
+GLint truncateToGlInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    const double limit = 2147483647.0;
+    return static_cast<GLint>(std::max(-limit, std::min(limit, value)));
+}
+
 }  // namespace
 
 Compositor::Compositor() : buffer(std::make_unique<RTTBuffer>()) {}
@@ -143,8 +153,10 @@ void Compositor::drawCompositedResult()
 
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glViewport(static_cast<GLint>(viewport[0] + viewport[2] * x), static_cast<GLint>(viewport[1] + viewport[3] * y),
-               static_cast<GLsizei>(viewport[2] * width), static_cast<GLsizei>(viewport[3] * height));
+    glViewport(truncateToGlInt(viewport[0] + static_cast<double>(viewport[2]) * x),
+               truncateToGlInt(viewport[1] + static_cast<double>(viewport[3]) * y),
+               truncateToGlInt(static_cast<double>(viewport[2]) * width),
+               truncateToGlInt(static_cast<double>(viewport[3]) * height));
 
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -259,6 +260,12 @@ TEST_F(CompositorDrawTest, ViewportRotationScaleAndFlipsPlaceThePicture)
         {"half scale", [](tovk::Compositor& c) { c.setScale(0.5f, 0.5f); },
          {{4, 4, 0, 0, 0}, {60, 60, 0, 0, 0}, {26, 26, 255, 0, 0}, {38, 26, 0, 255, 0}, {26, 38, 0, 0, 255},
           {38, 38, 255, 255, 255}}},
+        {"a viewport of no number draws nothing",
+         [](tovk::Compositor& c) {
+             const float nan = std::numeric_limits<float>::quiet_NaN();
+             c.setViewport(nan, nan, nan, nan);
+         },
+         {{16, 16, 0, 0, 0}, {48, 48, 0, 0, 0}}},
         {"horizontal flip", [](tovk::Compositor& c) { c.setFlip(TOVK_FLIP_HORIZONTAL); },
          {{16, 16, 0, 255, 0}, {48, 16, 255, 0, 0}, {16, 48, 255, 255, 255}, {48, 48, 0, 0, 255}}},
         {"vertical flip", [](tovk::Compositor& c) { c.setFlip(TOVK_FLIP_VERTICAL); },
