@@ -154,9 +154,11 @@ std::string Script::eval(const std::string& text, bool recordIt, bool force) {
 std::string Script::evalFile(const std::string& pathText, bool force) {
     const std::string path = withForwardSlashes(pathText);
     output("Load: " + path);
+    // Only regular files: a folder is no script, and a device or pipe (/dev/zero, a FIFO)
+    // could be read without end or block the program.
     std::error_code ec;
     std::ifstream file;
-    if (!std::filesystem::is_directory(path, ec))
+    if (std::filesystem::is_regular_file(path, ec))
         file.open(path, std::ios::in | std::ios::binary);
     if (!file.is_open()) {
         output("error: file " + path + " not found.");

@@ -151,6 +151,8 @@ TEST_F(ScriptEngine, EvalFileReadsWholeFilesAndReportsMissingOnes) {
     echoed.clear();
     EXPECT_EQ(script->evalFile(folder.path().string()), ""); // a folder is not a script
     EXPECT_EQ(echoed.back(), "error: file " + folder.path().string() + " not found.");
+    EXPECT_EQ(script->evalFile("/dev/zero"), ""); // endless: refused, not read
+    EXPECT_EQ(echoed.back(), "error: file /dev/zero not found.");
 
     const fs::path broken = folder.path() / "broken.lua";
     std::ofstream(broken) << "x = = 1\n";
