@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -22,7 +24,9 @@ int tokenValue(const std::string& token)
     const auto eq = token.find('=');
     if (eq == std::string::npos || eq + 1 >= token.size())
         return 1;
-    return std::atoi(token.c_str() + eq + 1);
+    // Read as atoi does (leading digits, 0 when there are none), with values beyond an int clamped.
+    const long value = std::strtol(token.c_str() + eq + 1, nullptr, 10);
+    return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
 }
 
 std::string tokenText(const std::string& token)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -71,6 +72,10 @@ TEST(PBufferModeTest, ColourTokensCountComponents)
         EXPECT_EQ(PBuffer(c.mode, false).getNumComponents(), c.components);
     }
     EXPECT_EQ(PBuffer("ati_float=16", false).getBitsPerComponent(), 16);
+    // Values read as atoi reads them, those beyond an int clamped.
+    EXPECT_EQ(PBuffer("ati_float=abc", false).getBitsPerComponent(), 0);
+    EXPECT_EQ(PBuffer("ati_float=", false).getBitsPerComponent(), 1);
+    EXPECT_EQ(PBuffer("ati_float=99999999999999999999", false).getBitsPerComponent(), INT_MAX);
     EXPECT_EQ(PBuffer(nullptr, false).getMode(), "");
 }
 
