@@ -14,6 +14,14 @@ bool MapImage::load(const char* path)
     if (!path || !*path)
         return false;
     OIIO::ImageBuf source(path);
+    // A map larger than the largest texture cannot be drawn; refuse it from its header, before
+    // its pixels are decoded into memory.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (!source.init_spec(path, 0, 0) || source.spec().width > maxSize || source.spec().height > maxSize) {
+        source.geterror();
+        return false;
+    }
     if (!source.read(0, 0, true, OIIO::TypeDesc::UINT8)) {
         source.geterror();
         return false;

@@ -137,6 +137,12 @@ TEST_F(ApiRobustnessTest, DamagedMapFilesLeaveThePictureUndistorted)
             tovkSetBlendMap(path.c_str());
             EXPECT_EQ(path, tovkGetDistortionMapFileName());
         }
+        // Wider than any texture: refused before its pixels are read. Had it taken, its black
+        // pixels would blend the window to black.
+        const std::string wide = dir.file("wide.png");
+        ASSERT_TRUE(writeImage(wide, 40000, 1, [](int, int, unsigned char rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 0; }));
+        tovkSetDistortionMap(wide.c_str());
+        tovkSetBlendMap(wide.c_str());
         tovkSetDistortionMap(dir.file("missing.png").c_str());
         tovkSetDistortionMap(dir.file("").c_str());  // the folder itself
         tovkSetDistortionMeshResolution(-3, -7);
