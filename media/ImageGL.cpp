@@ -85,8 +85,14 @@ bool ImageGL::open(const std::string& fileName) {
     count_ = media.count;
     firstFile_ = media.firstFile;
     const bool sequence = EnvironmentConfig::instance().isSequenceName(fileName);
-    if (!load(firstFile_))
-        return false;
+    if (!load(firstFile_)) {
+        // The host and stereo substitutions can turn an ordinary name into one that does
+        // not exist (with no stereo eye set, "hall_l.jpg" becomes "halljpg"). A still that is
+        // not a sequence then opens under the name as given rather than not at all.
+        if (sequence || firstFile_ == fileName || !fileExists(fileName) || !load(fileName))
+            return false;
+        pattern_ = firstFile_ = fileName;
+    }
     if (sequence && count_ > 0) {
         player_ = std::make_unique<wexaAnimation::Player>();
         player_->setFrameLength(count_);

@@ -71,6 +71,19 @@ TEST(ImageGL, FilesInFoldersOfAnyCaseAreFound) {
     EXPECT_EQ(rgbAt(texturePixels(image, tw, th), 0), 0x00FF00u);
 }
 
+TEST(ImageGL, NameThatSubstitutionsBreakOpensAsGiven) {
+    // With no stereo eye set, the stereo keyword is dropped from the name: "hall_l.png"
+    // becomes "hallpng", which does not exist, so the file opens under its own name.
+    EglContext gl;
+    TempFolder dir;
+    const auto picture = makePicture(2, 2, orientationColour);
+    ASSERT_TRUE(writePicture(dir.file("hall_l.png"), 2, 2, 3, picture));
+    ImageGL image;
+    ASSERT_TRUE(image.open(dir.file("hall_l.png")));
+    EXPECT_EQ(image.fileName(), dir.file("hall_l.png"));
+    EXPECT_FALSE(image.open(dir.file("gone_l.png"))) << "a name that exists in neither form still fails";
+}
+
 TEST(ImageGL, OnlyPicturesWithAlphaReportAlpha) {
     EglContext gl;
     TempFolder dir;
