@@ -35,6 +35,10 @@ TEST_F(Bindings, FixedErrorTexts) {
         {"GlobalTime.update()", "error in function 'update'.\n     argument #1 is '[no object]'; 'wexaAnimation::GlobalTime' expected."},
         {"wexaAnimation.Timeline.update(nil)", "invalid 'self' in function 'update'"},
         {"wexaAnimation.GlobalTime.getFps(nil)", "invalid 'self' in function 'getFps'"},
+        // Raised before the string arguments are converted (the leak checker sees them otherwise).
+        {"wexaAnimation.Timeline.addKey(nil, 'a path long enough for the heap', 1, 'and a value as long')",
+         "invalid 'self' in function 'addKey'"},
+        {"Script.eval(nil, 'code long enough to live on the heap')", "invalid 'self' in function 'eval'"},
         {"Timeline:addKey(true)", "error in function 'addKey'."},
         {"Timeline:addKey(1, 'v', 'mode')", "error in function 'addKey'."},
         {"Timeline:setFrame(1, 2)", "error in function 'setFrame'."},
