@@ -88,7 +88,8 @@ void floatToRgbe(unsigned char rgbe[4], float red, float green, float blue)
     const float scale = m * 256.0f / v;
     auto toByte = [scale](float c) -> unsigned char {
         const float scaled = c * scale;
-        return scaled <= 0.0f ? 0 : static_cast<unsigned char>(scaled >= 255.0f ? 255.0f : scaled);
+        // Negative and NaN channels give 0.
+        return !(scaled > 0.0f) ? 0 : static_cast<unsigned char>(scaled >= 255.0f ? 255.0f : scaled);
     };
     rgbe[0] = toByte(red);
     rgbe[1] = toByte(green);

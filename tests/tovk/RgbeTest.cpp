@@ -89,6 +89,11 @@ TEST(RgbeTest, PixelConversion)
     EXPECT_EQ(rgbe[0] | rgbe[1] | rgbe[2] | rgbe[3], 0);
     tovk::rgbeToFloat(&r, &g, &b, rgbe);
     EXPECT_EQ(r + g + b, 0.0f);
+    // A channel that is no number is stored as 0 beside the others.
+    tovk::floatToRgbe(rgbe, 1.0f, std::nanf(""), 0.5f);
+    EXPECT_EQ(rgbe[0], 128);
+    EXPECT_EQ(rgbe[1], 0);
+    EXPECT_EQ(rgbe[2], 64);
 }
 
 TEST(RgbeTest, RunLengthEncodingOfPlanes)
