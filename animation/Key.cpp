@@ -54,7 +54,11 @@ bool readComponents(const std::string& text, int n, double* out) {
 // a level that does not occur in the text. A backslash cannot be escaped (the engine reads
 // every backslash as "/"), so long brackets carry quotes and line breaks.
 std::string quoted(const std::string& text) {
-    if (text.find_first_of("\"\n\r") == std::string::npos)
+    // Lua reads every line break inside a literal, a carriage return too, as one "\n": a text
+    // with carriage returns is written as literals joined by string.char(13).
+    if (const std::size_t cr = text.find('\r'); cr != std::string::npos)
+        return quoted(text.substr(0, cr)) + " .. string.char(13) .. " + quoted(text.substr(cr + 1));
+    if (text.find_first_of("\"\n") == std::string::npos)
         return "\"" + text + "\"";
     std::string level;
     const std::string closed = text + "]"; // a text ending in "]" must not close early

@@ -311,6 +311,7 @@ TEST_F(TimelineFixture, SerialisedTimelinesReadBackToTheSameText) {
     timeline->addLabel(30, "say \"hi\"]]");
     timeline->setFrameScript(5, "print(\"five\")\nx = [[a]]");
     timeline->setFrameScript(6, "\nstarts with a line break");
+    timeline->setFrameScript(7, "a = 1\r\nb = 2\r");
     timeline->addObject("Scene.Empty");
     timeline->addObject("Scene.say \"hi\"");
     timeline->addProperty("Scene.Types.huge", "float", true);
