@@ -4,6 +4,7 @@
 #include "ScriptBindings.h"
 #include "SingletonSlot.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace wexaAnimation {
@@ -213,6 +214,10 @@ Object* Timeline::addObject(const std::string& path) {
     Object* object = root_.get();
     if (path.empty())
         return object;
+    // The tree is walked recursively (applying, serialising, destroying): a path nested
+    // deeper than any scene needs is refused rather than let those walks overflow the stack.
+    if (std::count(path.begin(), path.end(), '.') >= MaxObjectDepth)
+        return nullptr;
     std::size_t start = 0;
     while (true) {
         const std::size_t dot = path.find('.', start);

@@ -26,6 +26,9 @@ public:
     Timeline(const Timeline&) = delete;
     Timeline& operator=(const Timeline&) = delete;
 
+    // Objects nested deeper than this below the root are not made (addObject gives null).
+    static constexpr int MaxObjectDepth = 1000;
+
     void clear();
     void waitForQue();
     bool isWaitingForQue() const { return waitingForQue_; }

@@ -166,6 +166,16 @@ TEST_F(TimelineFixture, ObjectAndPropertyPaths) {
     EXPECT_EQ(timeline->addObject("Scene.A"), b->parent());
     EXPECT_EQ(timeline->addObject("Scene..A"), nullptr);
     EXPECT_EQ(timeline->addObject(""), timeline->root());
+    // Nesting is bounded: the recursive walks of the tree stay within the stack.
+    std::string deepest = "d";
+    for (int i = 1; i < Timeline::MaxObjectDepth; ++i)
+        deepest += ".d";
+    ASSERT_NE(timeline->addObject(deepest), nullptr);
+    EXPECT_EQ(timeline->addObject(deepest + ".d"), nullptr);
+    EXPECT_EQ(timeline->addProperty(deepest + ".d.x", "float", true), nullptr);
+    EXPECT_NE(timeline->addProperty(deepest + ".x", "float", true), nullptr);
+    EXPECT_NE(timeline->serialize().find(deepest + ".x"), std::string::npos);
+    EXPECT_TRUE(timeline->removeObject("d"));
 
     Property* x = timeline->addProperty("Scene.A.B.x", "float", true);
     ASSERT_NE(x, nullptr);
