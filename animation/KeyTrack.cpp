@@ -57,8 +57,13 @@ std::vector<Key>::const_iterator KeyTrack::firstAtOrAfter(int frame) const {
 std::string KeyTrack::textBetween(int from, int to) const {
     std::string text;
     auto it = std::upper_bound(keys_.begin(), keys_.end(), from, [](int f, const Key& key) { return f < key.frame; });
-    for (; it != keys_.end() && it->frame <= to; ++it)
+    // One per line: statements of different frames must not run together ("x=1" and "y=2"
+    // would read as the malformed number "1y").
+    for (; it != keys_.end() && it->frame <= to; ++it) {
+        if (!text.empty())
+            text += '\n';
         text += it->text;
+    }
     return text;
 }
 

@@ -28,7 +28,7 @@ public:
     // the one applied last.
     template <typename Apply>
     void applyAt(int frame, Apply&& apply);
-    // The text of every key with from < frame <= to, concatenated in key order.
+    // The text of every key with from < frame <= to, in key order, one key per line.
     std::string textBetween(int from, int to) const;
     // Forgets the frame applied last, so the next applyAt acts again.
     void resetApplied() { lastApplied_ = -1; }

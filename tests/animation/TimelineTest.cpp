@@ -114,9 +114,10 @@ TEST_F(TimelineFixture, FrameScriptsAcrossAWrapAndABigStep) {
     // One step over several frames runs every script passed, as one chunk.
     timeline->clear();
     run("log = ''");
-    timeline->setFrameScript(2, "local shared = 'chunk' ");
+    timeline->setFrameScript(2, "local shared = 'chunk'");
     timeline->addFrameScript(4, "log = log .. shared ");
-    timeline->addFrameScript(4, "log = log .. '!'");
+    timeline->addFrameScript(4, "log = log .. '!' n = 1");
+    timeline->setFrameScript(5, "m = 2"); // must not run into the frame before ("1m")
     timeline->setFrameScript(7, "log = log .. 'late'");
     int evaluations = 0;
     script->setPreEvalHook([&](const std::string&) { ++evaluations; });
@@ -125,7 +126,7 @@ TEST_F(TimelineFixture, FrameScriptsAcrossAWrapAndABigStep) {
     clock->update();
     timeline->update();
     EXPECT_EQ(timeline->getFrame(), 6);
-    EXPECT_EQ(value("log"), "chunk!");
+    EXPECT_EQ(value("log .. n .. m"), "chunk!12");
     EXPECT_EQ(evaluations, 1);
 }
 
