@@ -99,7 +99,7 @@ std::string compositorFragmentSource(unsigned int effectMode, bool shaderDistort
     else if (texture2D)
         source += "    gl_FragColor = texture2D(textureImage, gl_TexCoord[0].st);\n";
     else
-        source += "    gl_FragColor = textureCube(textureImage, gl_TexCoord[0]);\n";
+        source += "    gl_FragColor = textureCube(textureImage, gl_TexCoord[0].stp);\n";
     if (hdr)
         source += "    gl_FragColor = gl_FragColor * exposure;\n    gl_FragColor = pow(gl_FragColor, gamma);\n";
     if (colorMatrix)

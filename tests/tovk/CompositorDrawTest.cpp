@@ -436,6 +436,13 @@ TEST_F(CompositorDrawTest, DefaultsAndShaderAssembly)
             EXPECT_NE(compositor->getProgram(), 0u) << "mode " << mode << " antialias " << aa;
         }
 
+    // A cube-map buffer's text samples with the three-component direction and compiles.
+    tovk::Compositor cube;
+    cube.setup(GL_TEXTURE_CUBE_MAP, TOVK_RTT_FBO, 16, 16, false, false);
+    cube.setEffectMode(TOVK_EFFECT_HDR);
+    EXPECT_NE(cube.getFragmentSource().find("textureCube(textureImage, gl_TexCoord[0].stp)"), std::string::npos);
+    EXPECT_NE(cube.getProgram(), 0u);
+
     // Mesh resolution: 0 means 64, and only the mesh path takes it.
     compositor->setMeshDistortion(true);
     compositor->setDistortionMeshResolution(32, 16);
