@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -16,7 +17,13 @@ const char* const MetatableName = "wexaAnimation.coroutine";
 char threadTableKey;
 // Unfinished fibers beyond this many make the creator run a full collection first, so that
 // abandoned coroutines give their stacks back even when Lua sees little memory pressure.
+// The bound then doubles with the fibers that survive a collection, so that many coroutines
+// the script still holds do not cost a full collection for every new one.
 constexpr std::size_t CollectAboveLiveFibers = 1024;
+std::size_t collectAbove = CollectAboveLiveFibers;
+// Unfinished coroutines with a stack, at most: each stack is a mapping of its own, and the
+// system's limit on mappings must not be reached (that would end the program).
+constexpr std::size_t MaxLiveFibers = 10000;
 // Coroutines resumed inside one another, at most: each level holds a fiber, so a script that
 // resumes without end gets an error instead of taking all memory (the same bound and text
 // as Lua's own limit on nested native calls).
@@ -115,13 +122,29 @@ int resumeCoroutine(lua_State* L, Coroutine* c, int nargs) {
         lua_pushstring(L, "too many arguments to resume");
         return -1;
     }
+    if (!c->fiber) {
+        if (Fiber::liveCount() > collectAbove) {
+            lua_gc(L, LUA_GCCOLLECT, 0);
+            collectAbove = std::max(CollectAboveLiveFibers, 2 * Fiber::liveCount());
+        }
+        const char* failure = nullptr;
+        if (Fiber::liveCount() >= MaxLiveFibers) {
+            failure = "too many unfinished coroutines";
+        } else {
+            try {
+                c->fiber = std::make_unique<Fiber>(&fiberEntry, c);
+            } catch (const std::bad_alloc&) {
+                failure = "not enough memory";
+            }
+        }
+        if (failure) {
+            lua_pop(L, nargs);
+            lua_pushstring(L, failure);
+            return -1;
+        }
+    }
     lua_xmove(L, c->thread, nargs);
     c->transfer = nargs;
-    if (!c->fiber) {
-        if (Fiber::liveCount() > CollectAboveLiveFibers)
-            lua_gc(L, LUA_GCCOLLECT, 0);
-        c->fiber = std::make_unique<Fiber>(&fiberEntry, c);
-    }
     c->resumer = running;
     c->depth = running ? running->depth + 1 : 1;
     if (c->resumer)
