@@ -113,7 +113,7 @@ void Player::setTime(double t) {
             // As adding or subtracting whole durations would: below 0 lands in [0, duration),
             // past the end in (0, duration], so a whole number of durations is the end.
             if (duration_ > 0.0 && t < 0.0) {
-                t = std::fmod(t, duration_);
+                t = std::fmod(t, duration_) + 0.0; // + 0.0: a whole number of durations gives 0, not -0
                 if (t < 0.0)
                     t += duration_;
             } else if (duration_ > 0.0 && t > duration_) {

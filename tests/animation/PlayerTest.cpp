@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace wexaAnimation;
 
 namespace {
@@ -120,6 +122,7 @@ TEST_F(ClockFixture, TimeModeLoopsAndClamps) {
     EXPECT_DOUBLE_EQ(p.getTime(), 2.0);
     p.setTime(-4.0); // whole durations before the start: the start
     EXPECT_DOUBLE_EQ(p.getTime(), 0.0);
+    EXPECT_FALSE(std::signbit(p.getTime()));
     p.setTime(-0.5);
     EXPECT_DOUBLE_EQ(p.getTime(), 1.5);
     EXPECT_EQ(p.getFrame(), 45);
