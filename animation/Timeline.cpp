@@ -270,9 +270,9 @@ Property* Timeline::addProperty(const std::string& path, const std::string& type
     if (!property) {
         property = object->addProperty(name, valueTypeFromName(type), enabled);
         ++structure_;
+        selectedObject_ = nullptr; // a new property only: an existing one is just selected
     }
     selectedProperty_ = property;
-    selectedObject_ = nullptr;
     return property;
 }
 

@@ -181,9 +181,14 @@ TEST_F(TimelineFixture, ObjectAndPropertyPaths) {
     Property* x = timeline->addProperty("Scene.A.B.x", "float", true);
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->fullName(), "Scene.A.B.x");
+    Object* selected = timeline->selectObject("Scene.A");
     EXPECT_EQ(timeline->addProperty("Scene.A.B.x", "vec3", false), x); // existing: unchanged
     EXPECT_EQ(x->type(), ValueType::Float);
     EXPECT_TRUE(x->isEnabled());
+    EXPECT_EQ(timeline->getSelectedObject(), selected); // only selected, the object stays
+    EXPECT_EQ(timeline->getSelectedProperty(), x);
+    timeline->addProperty("Scene.A.B.y", "float", true);
+    EXPECT_EQ(timeline->getSelectedObject(), nullptr); // a new property clears it
     EXPECT_EQ(timeline->selectProperty("Scene.A.B.x"), x);
     EXPECT_EQ(timeline->selectProperty("Scene.A.B.nope"), nullptr);
     EXPECT_EQ(timeline->selectProperty("Scene.Q.x"), nullptr);
