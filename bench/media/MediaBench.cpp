@@ -7,7 +7,7 @@
 //     second, against TurboJPEG decoding the same files with one thread per core (goal: at
 //     least 0.8 of that limit).
 // The pictures are made here (quality 90) in a temporary folder. Run from a release build.
-#include "EglContext.h"
+#include "EglOffscreen.h"
 #include "ImageGL.h"
 
 #include "GlobalTime.h"
@@ -115,7 +115,11 @@ int main() {
         tjDestroy(compressor);
     }
 
-    EglContext gl(64, 64);
+    EglOffscreen gl(64, 64);
+    if (!gl.ok()) {
+        std::fprintf(stderr, "no off-screen GL context\n");
+        return 1;
+    }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 
     // 1. Loading one dome master.

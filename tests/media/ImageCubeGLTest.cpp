@@ -1,6 +1,6 @@
 // The cube source: faces named by keyword, missing faces, refused names, face orientation
 // and sequences of face sets.
-#include "EglContext.h"
+#include "EglOffscreen.h"
 #include "ImageCubeGL.h"
 #include "MediaTestSupport.h"
 
@@ -28,7 +28,8 @@ TEST(ImageCubeGL, CubeImageSuffixes) {
 }
 
 TEST(ImageCubeGL, OnlyTheFrontFaceGivesACompleteCubeAtItsSize) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     // Top row red, the rest blue: the face arrives top row first, like flat pictures.
     const int size = 8;
@@ -65,7 +66,8 @@ TEST(ImageCubeGL, OnlyTheFrontFaceGivesACompleteCubeAtItsSize) {
 }
 
 TEST(ImageCubeGL, FacesOfAnotherSizeAreBroughtToTheFirstFacesSize) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     ASSERT_TRUE(writeSolid(dir.file("room@front.png"), 16, 16, 0xFF0000u));
     ASSERT_TRUE(writeSolid(dir.file("room@left.png"), 32, 32, 0x00FF00u));
@@ -80,7 +82,8 @@ TEST(ImageCubeGL, FacesOfAnotherSizeAreBroughtToTheFirstFacesSize) {
 }
 
 TEST(ImageCubeGL, FitFacesAreRead) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     ASSERT_TRUE(writeSolid(dir.file("face.fits"), 8, 8, 0xFFFFFFu));
     std::filesystem::rename(dir.file("face.fits"), dir.file("sky@back.fit"));
@@ -90,7 +93,8 @@ TEST(ImageCubeGL, FitFacesAreRead) {
 }
 
 TEST(ImageCubeGL, RefusedNames) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     ASSERT_TRUE(writeSolid(dir.file("sky@front.png"), 8, 8, 0xFF0000u));
     writeBytes(dir.file("sky@front.fits"), "SIMPLE  =                    T");
@@ -104,7 +108,8 @@ TEST(ImageCubeGL, RefusedNames) {
 }
 
 TEST(ImageCubeGL, FaceSequenceFollowsItsPlayerAndKeepsAMissingFrame) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     auto colour = [](int n) { return unsigned(n) * 0x080000u; };
     for (int n = 1; n <= 30; ++n) {

@@ -1,6 +1,6 @@
 // The still-image source: opening and loading files into the texture, upright in every
 // format, crop, failures that leave the source as it was, and image sequences.
-#include "EglContext.h"
+#include "EglOffscreen.h"
 #include "ImageGL.h"
 #include "MediaTestSupport.h"
 
@@ -38,7 +38,8 @@ TEST(ImageGL, StillImageSuffixes) {
 }
 
 TEST(ImageGL, BmpShowsTheSameWayUpAsPngWithTopRowAtT0) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     const int w = 3, h = 2;
     const auto picture = makePicture(w, h, orientationColour);
@@ -60,7 +61,8 @@ TEST(ImageGL, BmpShowsTheSameWayUpAsPngWithTopRowAtT0) {
 }
 
 TEST(ImageGL, FilesInFoldersOfAnyCaseAreFound) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     std::filesystem::create_directory(dir.file("Pictures"));
     ASSERT_TRUE(writeSolid(dir.file("Pictures/Dome@DMST.PNG"), 4, 4, 0x00FF00u));
@@ -74,7 +76,8 @@ TEST(ImageGL, FilesInFoldersOfAnyCaseAreFound) {
 TEST(ImageGL, NameThatSubstitutionsBreakOpensAsGiven) {
     // With no stereo eye set, the stereo keyword is dropped from the name: "hall_l.png"
     // becomes "hallpng", which does not exist, so the file opens under its own name.
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     const auto picture = makePicture(2, 2, orientationColour);
     ASSERT_TRUE(writePicture(dir.file("hall_l.png"), 2, 2, 3, picture));
@@ -85,7 +88,8 @@ TEST(ImageGL, NameThatSubstitutionsBreakOpensAsGiven) {
 }
 
 TEST(ImageGL, OnlyPicturesWithAlphaReportAlpha) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     ASSERT_TRUE(writePicture(dir.file("a.png"), 1, 1, 4, {1, 2, 3, 4}));
     ASSERT_TRUE(writeSolid(dir.file("b.png"), 1, 1, 0x112233u));
@@ -102,7 +106,8 @@ TEST(ImageGL, OnlyPicturesWithAlphaReportAlpha) {
 }
 
 TEST(ImageGL, JpegReplacesThePictureAtItsOwnSizeCroppedOrWhole) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     // Left half red, right half blue; a size that takes a rectangle texture.
     const auto picture = makePicture(60, 30, [](int x, int) { return x < 30 ? 0xFF0000u : 0x0000FFu; });
@@ -129,7 +134,8 @@ TEST(ImageGL, JpegReplacesThePictureAtItsOwnSizeCroppedOrWhole) {
 }
 
 TEST(ImageGL, CropThenReloadKeepsTheBlock) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     const int w = 200, h = 100;
     ASSERT_TRUE(writePicture(dir.file("wide.png"), w, h, 3, makePicture(w, h, [](int x, int) { return unsigned(x); })));
@@ -148,7 +154,8 @@ TEST(ImageGL, CropThenReloadKeepsTheBlock) {
 }
 
 TEST(ImageGL, FailedLoadLeavesTheSourceAsItWas) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     ASSERT_TRUE(writeSolid(dir.file("good.png"), 8, 8, 0xFF0000u));
     ASSERT_TRUE(writeSolid(dir.file("good.jpg"), 64, 64, 0xFF0000u));
@@ -177,7 +184,8 @@ TEST(ImageGL, FailedLoadLeavesTheSourceAsItWas) {
 }
 
 TEST(ImageGL, ReleasedStorageServesTheNextPictureOfTheSameSize) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TempFolder dir;
     ASSERT_TRUE(writeSolid(dir.file("a.png"), 60, 30, 0xFF0000u));
     ASSERT_TRUE(writeSolid(dir.file("b.jpg"), 60, 30, 0x0000FFu));
@@ -210,6 +218,7 @@ unsigned frameColour(int number) {
 class ImageSequence : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(gl.ok());
         for (int n = 3; n <= 10; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "pic#%04d.png", n);
@@ -220,7 +229,7 @@ protected:
         int tw = 0, th = 0;
         return rgbAt(texturePixels(image, tw, th), 0);
     }
-    EglContext gl;
+    EglOffscreen gl{64, 64};
     TempFolder dir;
 };
 

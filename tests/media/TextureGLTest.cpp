@@ -1,6 +1,6 @@
 // The flat texture: target and padding choice, texture-matrix scale, padding content,
 // upload-only re-creation, the size limits, and copying from the framebuffer.
-#include "EglContext.h"
+#include "EglOffscreen.h"
 #include "MediaTestSupport.h"
 #include "TextureGL.h"
 
@@ -34,7 +34,8 @@ struct SizeCase {
 class TextureGLSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(TextureGLSizes, ChoosesTargetPaddingAndTextureMatrix) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     const SizeCase c = GetParam();
     std::vector<unsigned char> pixels(static_cast<std::size_t>(c.width) * c.height * 3, 200);
     TextureGL texture;
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{8, 8, false, GL_TEXTURE_2D, 64, 64, 0.125f, 0.125f}));
 
 TEST(TextureGL, PaddedTextureHoldsPictureThenEdgeGuardThenZeros) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     const int w = 5, h = 3;
     const auto picture = makePicture(w, h, [](int x, int y) { return 0x102030u + unsigned(x) * 0x010000u + unsigned(y) * 0x000100u; });
     TextureGL texture;
@@ -94,7 +96,8 @@ TEST(TextureGL, PaddedTextureHoldsPictureThenEdgeGuardThenZeros) {
 }
 
 TEST(TextureGL, CreateWithSameSizeAndFormatOnlyUploads) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     TextureGL texture;
     std::vector<unsigned char> red(64 * 64 * 3, 0), green(64 * 64 * 3, 0);
     for (std::size_t i = 0; i < red.size(); i += 3) {
@@ -134,7 +137,8 @@ TEST(TextureGL, FitToMaxSizeKeepsAspect) {
 }
 
 TEST(TextureGL, PaddedPathScalesPicturesWiderThan4096InsteadOfRefusing) {
-    EglContext gl;
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     const int w = 5000, h = 20;
     const auto picture = makePicture(w, h, [&](int x, int) { return x < w / 2 ? 0xFF0000u : 0x0000FFu; });
     TextureGL texture;
@@ -153,7 +157,8 @@ TEST(TextureGL, PaddedPathScalesPicturesWiderThan4096InsteadOfRefusing) {
 }
 
 TEST(TextureGL, CopyFromFramebufferOnlyIntoLargeEnoughTexture) {
-    EglContext gl(64, 64);
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     TextureGL capture;
