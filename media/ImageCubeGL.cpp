@@ -179,9 +179,9 @@ void ImageCubeGL::advanceSequence() {
     const bool playing = player_->isPlaying();
     if (wantedFrame_ != shownFrame_) {
         int frame = wantedFrame_;
-        // Playing: the latest frame whose faces are decoded; paused: wait for the very frame.
+        // Playing: a due frame whose faces are decoded (see takeDue); paused: wait for the very frame.
         const ImageSequenceLoader::Status status = playing
-                                                       ? loader_->takeLatest(shownFrame_, wantedFrame_, frameParts_, frame)
+                                                       ? loader_->takeDue(shownFrame_, wantedFrame_, frameParts_, frame)
                                                        : loader_->takeExact(wantedFrame_, frameParts_);
         if (status == ImageSequenceLoader::Status::Ready && uploadFaces(frameParts_))
             fileName_ = formatSequenceName(pattern_, first_ + frame);

@@ -205,9 +205,9 @@ void ImageGL::advanceSequence() {
         int frame = wantedFrame_;
         ImageSequenceLoader::Status status;
         if (playing) {
-            // A frame still being decoded keeps the current picture for this draw; the latest
-            // frame that is ready (possibly a little late) is shown instead.
-            status = loader_->takeLatest(shownFrame_, wantedFrame_, frameParts_, frame);
+            // A frame still being decoded keeps the current picture for this draw; a ready
+            // frame (on time, or at most one frame late) is shown instead.
+            status = loader_->takeDue(shownFrame_, wantedFrame_, frameParts_, frame);
         } else {
             // Paused (a step, a seek): wait for the very frame, as no further draw may come.
             status = loader_->takeExact(wantedFrame_, frameParts_);

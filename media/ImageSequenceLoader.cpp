@@ -125,18 +125,28 @@ void ImageSequenceLoader::request(int shown, int wanted, bool loop, bool playing
     workAvailable_.notify_all();
 }
 
-ImageSequenceLoader::Status ImageSequenceLoader::takeLatest(int shown, int wanted, Frame& out, int& frame) {
+ImageSequenceLoader::Status ImageSequenceLoader::takeDue(int shown, int wanted, Frame& out, int& frame) {
     std::lock_guard<std::mutex> lock(mutex_);
     const int limit = distance(shown, wanted);
+    // Two workers often finish within one draw of each other. Jumping straight to the newer
+    // frame would throw away the older one although it is at most one frame late; showing it
+    // now and the newer one at the next draw keeps every decoded frame on screen. Frames more
+    // than one frame behind the play head are skipped for the latest one that is ready.
     int best = -1;
     int bestDistance = 0;
+    bool bestOnTime = false;
     for (const auto& [f, entry] : entries_) {
         if (entry.state != State::Done && entry.state != State::Failed)
             continue;
         const int d = distance(shown, f);
-        if (d >= 1 && d <= limit && d > bestDistance) {
+        if (d < 1 || d > limit)
+            continue;
+        const bool onTime = d >= limit - 1;
+        const bool better = onTime ? (!bestOnTime || d < bestDistance) : (!bestOnTime && d > bestDistance);
+        if (best < 0 || better) {
             best = f;
             bestDistance = d;
+            bestOnTime = onTime;
         }
     }
     if (best < 0)

@@ -39,9 +39,10 @@ public:
     // frame. Frames after wanted are decoded in order (when playing, starting as far ahead
     // as a decode takes); frames not after shown, or too far ahead, are dropped.
     void request(int shown, int wanted, bool loop, bool playing, double frameRate);
-    // Without waiting: the latest frame after shown and not after wanted that has settled.
-    // Ready: its picture is moved into out; Failed: it could not be read. frame names it.
-    Status takeLatest(int shown, int wanted, Frame& out, int& frame);
+    // Without waiting: a settled frame after shown and not after wanted: the earliest one at
+    // most one frame behind wanted, else the latest one. Ready: its picture is moved into
+    // out; Failed: it could not be read. frame names it.
+    Status takeDue(int shown, int wanted, Frame& out, int& frame);
     // Waits for exactly `frame` (decoding it first if needed). Ready or Failed.
     Status takeExact(int frame, Frame& out);
     // Gives a pixel buffer back so a later frame can be decoded into it without allocating.

@@ -1,0 +1,65 @@
+// The sequence decoder's choice of the frame to show while playing: a ready frame at most
+// one frame behind the play head is shown (the newer one follows at the next draw), so no
+// decoded frame is thrown away; frames further behind are skipped for the newest ready one.
+#include "ImageSequenceLoader.h"
+#include "MediaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using wexaMedia::ImageSequenceLoader;
+
+namespace {
+
+// Frames 1 and 2 decoded and waiting, frame 0 on screen: frame n is a solid picture of
+// colour n + 1 (in the blue channel).
+struct TwoReadyFrames {
+    TempFolder folder;
+    ImageSequenceLoader loader;
+    TwoReadyFrames() : loader(makeFiles(folder), 0, 6, wexaMedia::CropRect(), 4096, 1) {
+        // One worker decodes the plan 1, 2, 3 in order; waiting for 3 means 1 and 2 are done.
+        loader.request(0, 1, false, false, 30.0);
+        ImageSequenceLoader::Frame third;
+        EXPECT_EQ(loader.takeExact(3, third), ImageSequenceLoader::Status::Ready);
+    }
+    static std::vector<std::string> makeFiles(const TempFolder& folder) {
+        for (int n = 0; n < 6; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "seq%04d.png", n);
+            writeSolid(folder.file(name), 8, 8, static_cast<unsigned>(n + 1));
+        }
+        return {folder.file("seq%04d.png")};
+    }
+};
+
+}  // namespace
+
+TEST(ImageSequenceLoader, PlayingShowsAFrameOneBehindAndSkipsOlderOnes) {
+    struct Case {
+        int wanted;
+        int expected;  // the frame handed out first
+    };
+    for (const Case c : {Case{2, 1}, Case{3, 2}}) {
+        SCOPED_TRACE(c.wanted);
+        TwoReadyFrames fixture;
+        ImageSequenceLoader::Frame frame;
+        int number = -1;
+        ASSERT_EQ(fixture.loader.takeDue(0, c.wanted, frame, number), ImageSequenceLoader::Status::Ready);
+        EXPECT_EQ(number, c.expected);
+        ASSERT_EQ(frame.size(), 1u);
+        ASSERT_FALSE(frame[0].pixels.empty());
+        EXPECT_EQ(frame[0].pixels[2], c.expected + 1);  // blue of the first pixel
+    }
+}
+
+TEST(ImageSequenceLoader, TheFrameShownLateIsFollowedByTheNewerOne) {
+    TwoReadyFrames fixture;
+    ImageSequenceLoader::Frame frame;
+    int number = -1;
+    ASSERT_EQ(fixture.loader.takeDue(0, 2, frame, number), ImageSequenceLoader::Status::Ready);
+    EXPECT_EQ(number, 1);
+    ASSERT_EQ(fixture.loader.takeDue(1, 2, frame, number), ImageSequenceLoader::Status::Ready);
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(fixture.loader.takeDue(2, 2, frame, number), ImageSequenceLoader::Status::Pending);
+}
