@@ -4,7 +4,10 @@
 VARNEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
-export ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0
+# intercept_tls_get_addr=0: the leak checker otherwise walks the dynamic TLS blocks of the
+# GL driver, whose bookkeeping it misreads at exit (a crash of the checker itself, "Tracer
+# caught signal 11", in processes that made several GL contexts).
+export ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS="suppressions=$VARNEL_ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=xcb

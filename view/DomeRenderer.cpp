@@ -1,5 +1,6 @@
 #include "DomeRenderer.h"
 
+#include "DomeMasterProjection.h"
 #include "Player.h"
 #include "SystemClock.h"
 
@@ -329,17 +330,7 @@ void DomeRenderer::drawCubeFaceMode(int width, int height) {
 void DomeRenderer::drawDomeMasterMode(int width, int height) {
     glDisable(GL_CULL_FACE);
     // The disc and its overlays share the centred square, also when no source is shown.
-    const int side = std::min(width, height);
-    glViewport((width - side) / 2, (height - side) / 2, side, side);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.5, 0.5, 0.5, -0.5, 0.01, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -5.0f);
-    glScalef(0.5f, 0.5f, 0.5f);
-    glDisable(GL_LIGHTING);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    wexaMedia::setDomeMasterProjection(0, 0, width, height);
     sky_.draw(true);
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);

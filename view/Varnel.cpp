@@ -1,12 +1,11 @@
 #include "Varnel.h"
 
+#include "DomeMasterProjection.h"
 #include "DomeMesh.h"
 #include "ImageCubeGL.h"
 #include "ImageGL.h"
 
 #include <epoxy/gl.h>
-
-#include <algorithm>
 
 namespace wexaMedia {
 
@@ -209,17 +208,7 @@ void Varnel::draw(bool flat) {
         glDisable(GL_CULL_FACE);
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
-        const GLint side = std::min(viewport[2], viewport[3]);
-        glViewport(viewport[0] + (viewport[2] - side) / 2, viewport[1] + (viewport[3] - side) / 2, side, side);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-0.5, 0.5, 0.5, -0.5, 0.01, 100.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(0.0f, 0.0f, -5.0f);
-        glScalef(0.5f, 0.5f, 0.5f);
-        glDisable(GL_LIGHTING);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        setDomeMasterProjection(viewport[0], viewport[1], viewport[2], viewport[3]);
         drawMesh(disc);
     } else {
         glEnable(GL_CULL_FACE);
