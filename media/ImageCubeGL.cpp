@@ -69,23 +69,19 @@ bool ImageCubeGL::open(const std::string& fileName) {
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    const MediaName media = parseMediaName(fileName);
-    kind_ = media.kind;
-    pattern_ = media.pattern;
-    first_ = media.first;
-    count_ = media.count;
-    firstFile_ = media.firstFile;
+    media_ = parseMediaName(fileName);
     const bool sequence = EnvironmentConfig::instance().isSequenceName(fileName);
 
-    if (!loadFaces(firstFile_)) {
+    if (!loadFaces(media_.firstFile)) {
         deleteTexture();
         return false;
     }
-    if (sequence && count_ > 0) {
+    if (sequence && media_.count > 0) {
         player_ = std::make_unique<wexaAnimation::Player>();
-        player_->setFrameLength(count_);
+        player_->setFrameLength(media_.count);
         shownFrame_ = wantedFrame_ = 0;
-        loader_ = std::make_unique<ImageSequenceLoader>(faceNames(pattern_), first_, count_, CropRect{}, maxFaceSize_);
+        loader_ = std::make_unique<ImageSequenceLoader>(faceNames(media_.pattern), media_.first, media_.count,
+                                                        CropRect{}, maxFaceSize_);
         loader_->request(shownFrame_, wantedFrame_, player_->getLoop(), false, player_->getFrameRate());
         plannedShown_ = plannedWanted_ = 0;
         plannedPlaying_ = false;
@@ -174,7 +170,7 @@ void ImageCubeGL::advanceSequence() {
         player_->setChanged(false);
     }
     // A frame number past the files on disk has no faces: the previous ones stay.
-    if (wantedFrame_ < 0 || wantedFrame_ >= count_)
+    if (wantedFrame_ < 0 || wantedFrame_ >= media_.count)
         return;
     const bool playing = player_->isPlaying();
     if (wantedFrame_ != shownFrame_) {
@@ -184,7 +180,7 @@ void ImageCubeGL::advanceSequence() {
                                                        ? loader_->takeDue(shownFrame_, wantedFrame_, frameParts_, frame)
                                                        : loader_->takeExact(wantedFrame_, frameParts_);
         if (status == ImageSequenceLoader::Status::Ready && uploadFaces(frameParts_))
-            fileName_ = formatSequenceName(pattern_, first_ + frame);
+            fileName_ = formatSequenceName(media_.pattern, media_.first + frame);
         for (DecodedImage& part : frameParts_)
             loader_->recycle(std::move(part.pixels));
         frameParts_.clear();

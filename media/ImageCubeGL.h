@@ -54,11 +54,11 @@ public:
     // player advances it (this source has no update()).
     wexaAnimation::Player* player() const { return player_.get(); }
 
-    FaceKind kind() const { return kind_; }
-    const std::string& pattern() const { return pattern_; }
-    int first() const { return first_; }
-    int count() const { return count_; }
-    const std::string& firstFile() const { return firstFile_; }
+    FaceKind kind() const { return media_.kind; }
+    const std::string& pattern() const { return media_.pattern; }
+    int first() const { return media_.first; }
+    int count() const { return media_.count; }
+    const std::string& firstFile() const { return media_.firstFile; }
 
     // GL face target of face index 0..5 (front, back, left, right, top, bottom).
     static GLenum faceTarget(int index);
@@ -81,11 +81,7 @@ private:
     int faceHeight_ = 512;
     int faceInternalFormat_ = GL_RGB;
     bool loaded_ = false;
-    FaceKind kind_ = FaceKind::None;
-    std::string pattern_;
-    int first_ = 0;
-    int count_ = 0;
-    std::string firstFile_;
+    MediaName media_;  // the parsed name of the opened file
     std::unique_ptr<wexaAnimation::Player> player_;
 
     unsigned maxFaceSize_ = 0;                   // GL_MAX_CUBE_MAP_TEXTURE_SIZE

@@ -78,24 +78,19 @@ bool ImageGL::open(const std::string& fileName) {
     if (!isStillImageFile(fileName))
         return false;
     stopSequence();
-    const MediaName media = parseMediaName(fileName);
-    kind_ = media.kind;
-    pattern_ = media.pattern;
-    first_ = media.first;
-    count_ = media.count;
-    firstFile_ = media.firstFile;
+    media_ = parseMediaName(fileName);
     const bool sequence = EnvironmentConfig::instance().isSequenceName(fileName);
-    if (!load(firstFile_)) {
+    if (!load(media_.firstFile)) {
         // The host and stereo substitutions can turn an ordinary name into one that does
         // not exist (with no stereo eye set, "hall_l.jpg" becomes "halljpg"). A still that is
         // not a sequence then opens under the name as given rather than not at all.
-        if (sequence || firstFile_ == fileName || !fileExists(fileName) || !load(fileName))
+        if (sequence || media_.firstFile == fileName || !fileExists(fileName) || !load(fileName))
             return false;
-        pattern_ = firstFile_ = fileName;
+        media_.pattern = media_.firstFile = fileName;
     }
-    if (sequence && count_ > 0) {
+    if (sequence && media_.count > 0) {
         player_ = std::make_unique<wexaAnimation::Player>();
-        player_->setFrameLength(count_);
+        player_->setFrameLength(media_.count);
         shownFrame_ = wantedFrame_ = 0;
         startLoader();
     }
@@ -105,8 +100,8 @@ bool ImageGL::open(const std::string& fileName) {
 void ImageGL::startLoader() {
     const CropRect crop{cropX_, cropY_, cropWidth_, cropHeight_};
     loader_.reset();
-    loader_ = std::make_unique<ImageSequenceLoader>(std::vector<std::string>{pattern_}, first_, count_, crop,
-                                                    maxTextureSize());
+    loader_ = std::make_unique<ImageSequenceLoader>(std::vector<std::string>{media_.pattern}, media_.first,
+                                                    media_.count, crop, maxTextureSize());
     loader_->request(shownFrame_, wantedFrame_, player_->getLoop(), player_->isPlaying(), player_->getFrameRate());
     plannedShown_ = shownFrame_;
     plannedWanted_ = wantedFrame_;
@@ -197,7 +192,7 @@ void ImageGL::advanceSequence() {
     }
     // A frame number past the files on disk (the play head resting on the very end) has no
     // picture: the previous one stays.
-    if (wantedFrame_ < 0 || wantedFrame_ >= count_)
+    if (wantedFrame_ < 0 || wantedFrame_ >= media_.count)
         return;
     const bool playing = player_->isPlaying();
     const bool loop = player_->getLoop();

@@ -65,11 +65,11 @@ public:
     wexaAnimation::Player* player() const { return player_.get(); }
 
     // The parsed name of the opened file.
-    FaceKind kind() const { return kind_; }
-    const std::string& pattern() const { return pattern_; }
-    int first() const { return first_; }
-    int count() const { return count_; }
-    const std::string& firstFile() const { return firstFile_; }
+    FaceKind kind() const { return media_.kind; }
+    const std::string& pattern() const { return media_.pattern; }
+    int first() const { return media_.first; }
+    int count() const { return media_.count; }
+    const std::string& firstFile() const { return media_.firstFile; }
 
 private:
     void stopSequence();
@@ -84,11 +84,7 @@ private:
     void keepSpare(GLuint texture, const Layout& layout);
 
     std::string fileName_;
-    FaceKind kind_ = FaceKind::None;
-    std::string pattern_;
-    int first_ = 0;
-    int count_ = 0;
-    std::string firstFile_;
+    MediaName media_;  // the parsed name of the opened file
     std::unique_ptr<wexaAnimation::Player> player_;
     float cropX_ = 0.0f;
     float cropY_ = 0.0f;
