@@ -141,7 +141,8 @@ bool ImageCubeGL::uploadFaces(std::vector<DecodedImage>& faces) {
 
     faceWidth_ = size;
     faceHeight_ = sizeHeight;
-    faceInternalFormat_ = GL_RGBA;
+    // The internal format is given as the component count 4, as the faces are stored.
+    faceInternalFormat_ = 4;
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture_);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     GLint unpackBuffer = 0;

@@ -186,7 +186,8 @@ void QVarnelWidget::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (window()->isFullScreen() && (key == Qt::Key_Return || key == Qt::Key_Enter) && (mods & Qt::AltModifier))
+    // Return only (the keypad's Enter is another key), with Alt and any other modifiers.
+    if (window()->isFullScreen() && key == Qt::Key_Return && (mods & Qt::AltModifier))
         emit fullScreenToggled(false);
 
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -224,7 +225,9 @@ void QVarnelWidget::keyPressEvent(QKeyEvent* event)
 void QVarnelWidget::keyReleaseEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (key < Qt::Key_1 || key > Qt::Key_5 || event->isAutoRepeat()) {
+    // Every release of 1 to 5 acts, auto-repeated ones included (storing or recalling the
+    // same slot again changes nothing).
+    if (key < Qt::Key_1 || key > Qt::Key_5) {
         QOpenGLWidget::keyReleaseEvent(event);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -215,6 +216,32 @@ TEST_F(QVarnelWidgetTest, AltReturnLeavesFullScreenOnly)
     EXPECT_FALSE(spy.at(0).at(0).toBool());
     QTest::keyClick(widget.get(), Qt::Key_Return);
     EXPECT_EQ(spy.count(), 1);
+    // The keypad's Enter is not Return.
+    QTest::keyClick(widget.get(), Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier);
+    QTest::keyClick(widget.get(), Qt::Key_Enter, Qt::AltModifier);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(QVarnelWidgetTest, AutoRepeatedDigitReleasesActToo)
+{
+    DomeRenderer& r = widget->renderer();
+    r.setCameraPosition(0.5f, 0.25f, -0.5f);
+    r.setCameraAngles(5.0f, 15.0f, 40.0f);
+    // Held Ctrl+3: the auto-repeated release stores the camera.
+    QKeyEvent store(QEvent::KeyRelease, Qt::Key_3, Qt::ControlModifier, QStringLiteral("3"), true);
+    QApplication::sendEvent(widget.get(), &store);
+    EXPECT_FLOAT_EQ(r.viewpoint(2).x, 0.5f);
+    EXPECT_FLOAT_EQ(r.viewpoint(2).angleY, 15.0f);
+
+    widget->resetCamera();
+    // Held 3: the auto-repeated release recalls it.
+    QKeyEvent recall(QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"), true);
+    QApplication::sendEvent(widget.get(), &recall);
+    float x, y, z, ax, ay, zoom;
+    r.getCameraPosition(x, y, z);
+    r.getCameraAngles(ax, ay, zoom);
+    EXPECT_EQ(std::make_tuple(x, y, z), std::make_tuple(0.5f, 0.25f, -0.5f));
+    EXPECT_EQ(std::make_tuple(ax, ay, zoom), std::make_tuple(5.0f, 15.0f, 40.0f));
 }
 
 TEST_F(QVarnelWidgetTest, DropsReportLocalFiles)

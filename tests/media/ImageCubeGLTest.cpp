@@ -65,6 +65,35 @@ TEST(ImageCubeGL, OnlyTheFrontFaceGivesACompleteCubeAtItsSize) {
     EXPECT_FALSE(cube.isLoaded());
 }
 
+TEST(ImageCubeGL, SixFacesGoToTheirTargetsInKeywordOrderAsFourComponents) {
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    TempFolder dir;
+    const char* keywords[6] = {"front", "back", "left", "right", "top", "bottom"};
+    const unsigned colours[6] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u, 0x00FFFFu, 0xFF00FFu};
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(writeSolid(dir.file(std::string("hall@") + keywords[i] + ".png"), 8, 8, colours[i]));
+    ImageCubeGL cube;
+    EXPECT_EQ(cube.faceInternalFormat(), GL_RGB);
+    ASSERT_TRUE(cube.open(dir.file("hall@top.png")));
+    EXPECT_EQ(cube.fileName(), dir.file("hall@face.png"));
+    // The internal format is stored as the component count 4, not as GL_RGBA.
+    EXPECT_EQ(cube.faceInternalFormat(), 4);
+    const GLenum targets[6] = {GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+                               GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
+                               GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(ImageCubeGL::faceTarget(i), targets[i]) << keywords[i];
+        int w = 0, h = 0;
+        EXPECT_EQ(rgbAt(readTexture(GL_TEXTURE_CUBE_MAP, cube.texture(), targets[i], w, h), 0), colours[i])
+            << keywords[i];
+        GLint components = 0;
+        glGetTexLevelParameteriv(targets[i], 0, GL_TEXTURE_INTERNAL_FORMAT, &components);
+        EXPECT_EQ(components, 4) << keywords[i];  // GL keeps the format as it was given
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(ImageCubeGL, FacesOfAnotherSizeAreBroughtToTheFirstFacesSize) {
     EglOffscreen gl(64, 64);
     ASSERT_TRUE(gl.ok());
