@@ -131,4 +131,129 @@ TEST_F(DomeOverlayDraw, SafeAreaFrameHasItsAngularSize) {
     EXPECT_FALSE(lit(64, top + 5));
 }
 
+// The overlays' colours, alphas and line widths over a black background.
+TEST_F(DomeOverlayDraw, EachOverlayHasItsColourAlphaAndLineWidth) {
+    renderer->setRenderMode(RenderMode::Camera);
+    DomeOverlay& o = renderer->overlay();
+    // Brightest pixel of a 5 x 5 neighbourhood, by the sum of its channels.
+    auto brightest = [this](int x, int y) {
+        EglOffscreen::Rgba best{0, 0, 0, 0};
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const auto p = gl.pixel(x + dx, y + dy);
+                if (p[0] + p[1] + p[2] > best[0] + best[1] + best[2])
+                    best = p;
+            }
+        return best;
+    };
+    // Looking 5 degrees up, eye-level lines lie 9.7 pixels below the centre (row 54).
+    lookAt(5, 0);
+    const int row = int(std::floor(64 - 64 * std::tan(5 * M_PI / 180) / std::tan(30 * M_PI / 180)));
+    o.setHorizonVisible(true); // world colour: red, alpha 0.25
+    drawFrame();
+    EXPECT_TRUE(near(brightest(40, row), Rgb{64, 0, 0}, 6)) << describe(brightest(40, row));
+    o.setHorizonVisible(false);
+    o.setWorldVisible(true); // its lowest ring is the horizon, in the same colour
+    drawFrame();
+    EXPECT_TRUE(near(brightest(40, row), Rgb{64, 0, 0}, 6)) << describe(brightest(40, row));
+    o.setWorldVisible(false);
+    o.setScreenVisible(true); // white, alpha 0.5
+    drawFrame();
+    EXPECT_TRUE(near(brightest(40, row), Rgb{128, 128, 128}, 6)) << describe(brightest(40, row));
+    // Grid lines are one pixel wide: the column of lit pixels across the ring is one high.
+    int litRows = 0;
+    for (int y = row - 4; y <= row + 4; ++y)
+        litRows += gl.pixel(40, y)[0] > 40 ? 1 : 0;
+    EXPECT_EQ(litRows, 1);
+    o.setScreenVisible(false);
+
+    // The default safe area: 60 x 60 degrees centred 45 degrees up in front, yellow at alpha
+    // 0.5, three pixels wide. Seen from (45, 0) with a 90-degree field its sides lie at
+    // 64 +- 64 tan 30.
+    o.setSafeAreaVisible(true);
+    lookAt(45, 0, 90);
+    drawFrame();
+    const int side = int(std::lround(64 * std::tan(30 * M_PI / 180)));
+    for (const auto& [x, y] : {std::pair{64 + side, 64}, std::pair{64 - side, 64}, std::pair{64, 64 + side},
+                               std::pair{64, 64 - side}})
+        EXPECT_TRUE(near(brightest(x, y), Rgb{128, 128, 0}, 6)) << x << "," << y << ": " << describe(brightest(x, y));
+    int litColumns = 0;
+    for (int x = 64 + side - 5; x <= 64 + side + 5; ++x)
+        litColumns += gl.pixel(x, 64)[0] > 40 ? 1 : 0;
+    EXPECT_EQ(litColumns, 3);
+    EXPECT_FALSE(lit(64, 64));
+}
+
+TEST_F(DomeOverlayDraw, TiltTurnsTheScreenGridButNotTheWorldGrid) {
+    renderer->setRenderMode(RenderMode::Camera);
+    DomeOverlay& o = renderer->overlay();
+    o.setTiltAngle(30);
+    o.setScreenAlpha(1.0f);
+    o.setWorldAlpha(1.0f);
+    // Looking 25 degrees down, the tilted screen horizon (30 degrees below eye level in
+    // front) lies 5 degrees below the centre, the world horizon 25 degrees above it.
+    lookAt(-25, 0);
+    const double t30 = std::tan(30 * M_PI / 180);
+    const int screenRow = int(std::floor(64 - 64 * std::tan(5 * M_PI / 180) / t30));
+    const int worldRow = int(std::floor(64 + 64 * std::tan(25 * M_PI / 180) / t30));
+    o.setScreenVisible(true);
+    drawFrame();
+    EXPECT_GT(brightestRed(40, screenRow), 200);
+    EXPECT_FALSE(lit(40, screenRow - 6));
+    EXPECT_LT(brightestRed(40, worldRow), 50);
+    o.setScreenVisible(false);
+    o.setWorldVisible(true);
+    drawFrame();
+    EXPECT_GT(brightestRed(40, worldRow), 200);
+    EXPECT_FALSE(lit(40, worldRow - 6));
+    EXPECT_LT(brightestRed(40, screenRow), 50);
+}
+
+TEST_F(DomeOverlayDraw, MaskOnScreenTurnsItsWindowWithTheTilt) {
+    ASSERT_TRUE(renderer->loadDomeMaster(writeDomeMaster()));
+    renderer->setBackgroundColor(0, 0, 1);
+    renderer->setBackgroundAlpha(1);
+    renderer->setRenderMode(RenderMode::Camera);
+    DomeOverlay& o = renderer->overlay();
+    o.setMaskVisible(true);
+    o.setTiltAngle(30);
+    // 25 degrees up in front: inside the untilted window (-40..40), outside the tilted one
+    // (-70..10). The tilted dome shows its front sector there.
+    lookAt(25, 0);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Red)) << describe(centre());
+    o.setMaskOnScreen(true);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Blue)) << describe(centre());
+    lookAt(5, 0);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Red)) << describe(centre());
+}
+
+TEST_F(DomeOverlayDraw, MaskOffsetAndSizeAreCountedInGridCells) {
+    ASSERT_TRUE(renderer->loadDomeMaster(writeDomeMaster()));
+    renderer->setBackgroundColor(0, 0, 1);
+    renderer->setBackgroundAlpha(1);
+    renderer->setRenderMode(RenderMode::Camera);
+    DomeOverlay& o = renderer->overlay();
+    o.setMaskVisible(true);
+    // Two cells (20 degrees) to the right, one cell (10 degrees) up, 3 x 2 cells each way:
+    // the window spans 50 degrees right to 10 degrees left, and -10 to 30 degrees up.
+    o.setMaskAzimuth(2);
+    o.setMaskElevation(1);
+    o.setMaskWidth(3);
+    o.setMaskHeight(2);
+    struct Case {
+        float angleX, angleY;
+        Rgb expected;
+    };
+    const Case cases[] = {{20, -20, Red}, {5, -40, Red},  {20, 5, Red},    {25, -20, Red},
+                          {20, 20, Blue}, {20, -60, Blue}, {37, -20, Blue}};
+    for (const Case& c : cases) {
+        lookAt(c.angleX, c.angleY);
+        drawFrame();
+        EXPECT_TRUE(near(centre(), c.expected)) << c.angleX << "," << c.angleY << ": " << describe(centre());
+    }
+}
+
 } // namespace

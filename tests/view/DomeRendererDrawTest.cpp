@@ -250,4 +250,97 @@ TEST_F(DomeRendererDraw, ChangedCropReloadsTheShownDomeMaster) {
     EXPECT_EQ(renderer->sky().width(), 256);
 }
 
+TEST_F(DomeRendererDraw, TiltTurnsTheSkyInCubeFaceModeButNotTheFlatDisc) {
+    ASSERT_TRUE(renderer->loadDomeMaster(writeDomeMaster()));
+    renderer->overlay().setTiltAngle(30);
+    renderer->setRenderMode(RenderMode::CubeFace);
+    // Tilted 30 degrees forward, the world zenith lies 60 degrees up at the back of the dome.
+    renderer->setCubeFace(CubeFace::Top);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Green)) << describe(centre());
+    renderer->setCubeFace(CubeFace::Front);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Red)) << describe(centre());
+    // The flat disc is the picture itself.
+    renderer->setRenderMode(RenderMode::DomeMaster);
+    drawFrame();
+    EXPECT_TRUE(near(gl.pixelFromTop(64, 64), Magenta)) << describe(gl.pixelFromTop(64, 64));
+    EXPECT_TRUE(near(gl.pixelFromTop(64, 110), Red)) << describe(gl.pixelFromTop(64, 110));
+}
+
+TEST_F(DomeRendererDraw, FlatLayoutTurnsTheWorldGridByTheTiltAndKeepsTheScreenGrid) {
+    renderer->setRenderMode(RenderMode::DomeMaster);
+    DomeOverlay& o = renderer->overlay();
+    o.setTiltAngle(20);
+    o.setAzimuthResolution(4); // meridians only at 0, 90, 180 and 270 degrees
+    o.setScreenAlpha(1.0f);
+    o.setWorldAlpha(1.0f);
+    auto litNear = [this](int x, int yFromTop) {
+        int best = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                best = std::max(best, int(gl.pixelFromTop(x + dx, yFromTop + dy)[0]));
+        return best > 200;
+    };
+    // The 80-degree ring at azimuth 45 degrees. The screen grid's lies round the centre
+    // (64 + 64 cos 80 (cos 45, -sin 45))...
+    o.setScreenVisible(true);
+    drawFrame();
+    EXPECT_TRUE(litNear(72, 56));
+    o.setScreenVisible(false);
+    // ...the world grid's is turned by +110 degrees about X (90 for the layout, +20 for the
+    // tilt): its zenith moves towards the top (the back), the ring point to (72, 35). Turned
+    // by 70 (a tilt with the wrong sign) it would lie at (72, 78).
+    o.setWorldVisible(true);
+    drawFrame();
+    EXPECT_TRUE(litNear(72, 35));
+    EXPECT_FALSE(litNear(72, 56));
+    EXPECT_FALSE(litNear(72, 78));
+}
+
+TEST_F(DomeRendererDraw, PanoramaTurnsWithTheAzimuthOffsetOnTheSphereOnly) {
+    // Four quarters across the panorama; from its left edge they span back to left, left to
+    // front, front to right and right to back.
+    const std::string path = testFolder() + "/quarters.png";
+    const Rgb quarters[] = {Green, Yellow, Red, Blue};
+    writeImage(path, 256, 64, [&quarters](int x, int) { return quarters[x / 64]; });
+    ASSERT_TRUE(renderer->loadPanorama(path));
+    renderer->setRenderMode(RenderMode::Camera);
+    const Look looks[] = {{18, -20, Red, "front right"}, {18, 70, Yellow, "left front"},
+                          {18, -110, Blue, "right back"}, {18, 160, Green, "back left"}};
+    for (const Look& look : looks) {
+        lookAt(look.angleX, look.angleY);
+        drawFrame();
+        EXPECT_TRUE(near(centre(), look.expected)) << look.what << ": " << describe(centre());
+    }
+    // Azimuth 90 brings the left quarter to the front; the elevation offset does nothing.
+    renderer->setViewOffsetAzimuth(90);
+    renderer->setViewOffsetElevation(30);
+    lookAt(18, -20);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Yellow)) << describe(centre());
+    lookAt(2, -20);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Yellow)) << describe(centre());
+    // The flat layout ignores the offset: front (the bottom) right stays red, left front
+    // (the left, just below the middle) yellow.
+    renderer->setRenderMode(RenderMode::DomeMaster);
+    drawFrame();
+    EXPECT_TRUE(near(gl.pixelFromTop(70, 120), Red)) << describe(gl.pixelFromTop(70, 120));
+    EXPECT_TRUE(near(gl.pixelFromTop(8, 70), Yellow)) << describe(gl.pixelFromTop(8, 70));
+}
+
+TEST_F(DomeRendererDraw, CubeMapTurnsWithTheElevationOffset) {
+    ASSERT_TRUE(renderer->loadCubeMap(writeCubeFaces("raised")));
+    renderer->setViewOffsetElevation(90);
+    renderer->setRenderMode(RenderMode::Camera);
+    // Elevation 90 brings the front face to the zenith and the bottom face to the front.
+    lookAt(90, 0);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Red)) << describe(centre());
+    lookAt(20, 0);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Cyan)) << describe(centre());
+}
+
 } // namespace

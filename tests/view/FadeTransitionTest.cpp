@@ -95,4 +95,48 @@ TEST_F(FadeTransitionDraw, DisabledTransitionTakesNoSnapshot) {
     EXPECT_TRUE(near(centre(), Blue));
 }
 
+TEST_F(FadeTransitionDraw, FadeTimeCountsFromTheThirdHeldFrame) {
+    renderer->setTransitionDuration(2.0);
+    renderer->setBackgroundColor(1, 0, 0);
+    drawFrame();
+    renderer->startTransition();
+    renderer->setBackgroundColor(0, 0, 1);
+    // The clock runs on while the snapshot is held; the fade starts at the third frame.
+    for (double now : {100.5, 101.0, 101.5}) {
+        clock->setTime(now);
+        renderer->update();
+        drawFrame();
+        EXPECT_EQ(renderer->transition().progress(), 0.0f);
+    }
+    clock->setTime(102.5);
+    renderer->update();
+    EXPECT_FLOAT_EQ(renderer->transition().progress(), 0.5f);
+    EXPECT_EQ(renderer->transition().state(), FadeTransition::State::Fading);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Rgb{128, 0, 128})) << describe(centre());
+}
+
+TEST_F(FadeTransitionDraw, ANewStartDuringTheFadeHoldsTheNewSnapshot) {
+    renderer->setTransitionDuration(2.0);
+    renderer->setBackgroundColor(1, 0, 0);
+    drawFrame();
+    renderer->startTransition();
+    renderer->setBackgroundColor(0, 0, 1);
+    for (int frame = 0; frame < 3; ++frame)
+        drawFrame();
+    clock->setTime(101.0);
+    renderer->update();
+    drawFrame(); // half red, half blue
+    ASSERT_TRUE(near(centre(), Rgb{128, 0, 128})) << describe(centre());
+
+    renderer->startTransition();
+    EXPECT_EQ(renderer->transition().state(), FadeTransition::State::Holding);
+    EXPECT_EQ(renderer->transition().holdFrames(), 3);
+    renderer->setBackgroundColor(0, 1, 0);
+    clock->setTime(101.5);
+    renderer->update();
+    drawFrame();
+    EXPECT_TRUE(near(centre(), Rgb{128, 0, 128})) << describe(centre());
+}
+
 } // namespace
