@@ -44,6 +44,7 @@ Compositor::Compositor() : buffer(std::make_unique<RTTBuffer>()) {}
 
 Compositor::~Compositor()
 {
+    finishOpenRender();
     if (currentGlContextKind() != GlContextKind::NoContext) {
         deleteShaderProgram(program);
         if (distortionTexture && glIsTexture(distortionTexture))
@@ -58,8 +59,16 @@ Compositor::~Compositor()
     buffer.reset();
 }
 
+void Compositor::finishOpenRender()
+{
+    if (rendering && currentGlContextKind() != GlContextKind::NoContext)
+        endRender(renderTarget);
+    rendering = false;
+}
+
 void Compositor::setup(unsigned int target, int type, int w, int h, bool alpha, bool fp)
 {
+    finishOpenRender();
     buffer->init(target, type, w, h, alpha, fp);
     buildShader();
 }
@@ -93,17 +102,21 @@ void Compositor::buildShader()
 
 void Compositor::beginRender(unsigned int target)
 {
-    if (!enabled)
+    if (!enabled || rendering)
         return;
+    rendering = true;
+    renderTarget = target;
     buffer->beginRenderToTexture(target);
-    if (projectionEnabled) {
+    pushedProjection = projectionEnabled;
+    pushedModelView = modelViewEnabled;
+    if (pushedProjection) {
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
         glLoadIdentity();
         glMultMatrixf(projection.ptr());
         glMatrixMode(GL_MODELVIEW);
     }
-    if (modelViewEnabled) {
+    if (pushedModelView) {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadIdentity();
@@ -113,13 +126,14 @@ void Compositor::beginRender(unsigned int target)
 
 void Compositor::endRender(unsigned int target)
 {
-    if (!enabled)
+    if (!rendering)
         return;
-    if (modelViewEnabled) {
+    rendering = false;
+    if (pushedModelView) {
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
     }
-    if (projectionEnabled) {
+    if (pushedProjection) {
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);

@@ -106,10 +106,18 @@ protected:
 
 private:
     bool shaderDistortion() const;
+    // Ends an open render before the buffer is remade or the compositor goes away.
+    void finishOpenRender();
     bool resultIsOpaque() const;
 
     std::unique_ptr<RTTBuffer> buffer;
     bool enabled = true;
+    // An open render (between beginRender and endRender) and what its begin pushed, so that
+    // the end undoes exactly that, whatever was switched in between.
+    bool rendering = false;
+    unsigned int renderTarget = 0;
+    bool pushedProjection = false;
+    bool pushedModelView = false;
     float x = 0.0f, y = 0.0f, width = 1.0f, height = 1.0f;
     bool blendEnabled = true;
     float rotation = 0.0f;

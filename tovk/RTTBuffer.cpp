@@ -28,14 +28,17 @@ int powerOfTwoSize(int size)
 
 RTTBuffer::RTTBuffer() : target(GL_TEXTURE_2D) {}
 
-RTTBuffer::~RTTBuffer() { clear(); }
+RTTBuffer::~RTTBuffer()
+{
+    finishOpenRender();
+    clear();
+}
 
 void RTTBuffer::init(unsigned int targetIn, int typeIn, int widthIn, int heightIn, bool alphaIn, bool fpIn)
 {
     // Release whatever an earlier init created, so nothing leaks.
+    finishOpenRender();
     clear();
-    renderingToTexture = false;
-    usingTexture = false;
 
     target = targetIn;
     type = typeIn == 0 ? 5 : typeIn;
@@ -176,6 +179,7 @@ void RTTBuffer::beginRenderToTexture(unsigned int targetIn)
     if (renderingToTexture)
         return;
     renderingToTexture = true;
+    renderTarget = targetIn;
     activate(targetIn);
     glPushAttrib(GL_VIEWPORT_BIT);
     glViewport(0, 0, width, height);
@@ -374,6 +378,18 @@ bool RTTBuffer::saveBuffer(const char* path)
     if (wasUsing)
         beginUseTexture();
     return saved;
+}
+
+void RTTBuffer::finishOpenRender()
+{
+    if (currentGlContextKind() != GlContextKind::NoContext) {
+        if (usingTexture)
+            endUseTexture();
+        if (renderingToTexture)
+            endRenderToTexture(renderTarget);
+    }
+    usingTexture = false;
+    renderingToTexture = false;
 }
 
 void RTTBuffer::clear()

@@ -57,6 +57,9 @@ protected:
     void deactivate();
     void copyToTexture(unsigned int target);
     void clear();
+    // Ends a render or a texture use still open when the buffer is remade or destroyed, so
+    // that the host gets its framebuffer, context and viewport back.
+    void finishOpenRender();
 
 private:
     bool readPixels(void* dst, unsigned int pixelType);
@@ -81,6 +84,7 @@ private:
     unsigned int hostFramebuffer = 0;  // bound again when rendering into the FBO ends
     bool renderingToTexture = false;
     bool usingTexture = false;
+    unsigned int renderTarget = 0;  // the target the open render was begun with
 };
 
 }  // namespace tovk

@@ -8,6 +8,7 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -246,3 +247,67 @@ TEST_F(ApiRobustnessTest, EffectsChangedWithoutAContextApplyWhenItIsCurrentAgain
 }
 
 }  // namespace
+
+// A host that changes its mind between beginRender and endRender: deleting the compositor,
+// setting its buffer up again, switching the matrices, beginning twice. The host must get
+// its context, framebuffer, viewport and matrix stacks back as they were, for every method.
+TEST_F(ApiRobustnessTest, ChangesInsideARenderGiveTheHostItsStateBack)
+{
+    struct HostState {
+        EGLContext context;
+        GLint framebuffer, modelViewDepth, projectionDepth;
+        GLint viewport[4];
+        bool operator==(const HostState& o) const
+        {
+            return context == o.context && framebuffer == o.framebuffer && modelViewDepth == o.modelViewDepth &&
+                   projectionDepth == o.projectionDepth && std::equal(viewport, viewport + 4, o.viewport);
+        }
+    };
+    auto hostState = [] {
+        HostState s{eglGetCurrentContext(), 0, 0, 0, {0, 0, 0, 0}};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.framebuffer);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &s.modelViewDepth);
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &s.projectionDepth);
+        glGetIntegerv(GL_VIEWPORT, s.viewport);
+        return s;
+    };
+    const std::pair<const char*, std::function<void(unsigned int)>> changes[] = {
+        {"delete", [](unsigned int id) {
+             tovkDeleteCompositors(1, &id);
+             tovkEndRender(GL_TEXTURE_2D, 0);
+             EXPECT_EQ(1, tovkGetError());
+         }},
+        {"setup again", [](unsigned int) {
+             tovkSetupBuffer(GL_TEXTURE_2D, TOVK_RTT_FBO, 32, 32, 0, 0);
+             tovkEndRender(GL_TEXTURE_2D, 0);
+         }},
+        {"matrices switched", [](unsigned int) {
+             tovkDisable(TOVK_MODELVIEW_MATRIX);
+             tovkEnable(TOVK_PROJECTION_MATRIX);
+             tovkEndRender(GL_TEXTURE_2D, 0);
+         }},
+        {"begun twice", [](unsigned int) {
+             tovkBeginRender(GL_TEXTURE_2D);
+             tovkEndRender(GL_TEXTURE_2D, 0);
+             tovkEndRender(GL_TEXTURE_2D, 0);
+         }},
+    };
+    const int methods[] = {TOVK_RTT_READPIXEL, TOVK_RTT_PBUFFER, TOVK_RTT_FBO};
+    for (int method : methods) {
+        for (const auto& [name, change] : changes) {
+            SCOPED_TRACE(std::string(name) + ", method " + std::to_string(method));
+            tovkDestroy();
+            tovkInit();
+            unsigned int id = 0;
+            tovkGenCompositors(1, &id);
+            tovkBindCompositor(0, id);
+            tovkSetupBuffer(GL_TEXTURE_2D, method, 32, 32, 0, 0);
+            tovkEnable(TOVK_MODELVIEW_MATRIX);
+            const HostState before = hostState();
+            tovkBeginRender(GL_TEXTURE_2D);
+            change(id);
+            EXPECT_TRUE(hostState() == before);
+            EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+        }
+    }
+}
