@@ -3,13 +3,13 @@
 namespace wexaAnimation {
 
 OnOffFade::OnOffFade(bool on, double fadeTime)
-    : level_(on ? 1.0 : 0.0), fadeTime_(fadeTime < 0.0 ? 1.0 : fadeTime), state_(on ? State::On : State::Off) {}
+    : level_(on ? 1.0 : 0.0), defaultFadeTime_(fadeTime < 0.0 ? 1.0 : fadeTime), fadeTime_(defaultFadeTime_),
+      state_(on ? State::On : State::Off) {}
 
 void OnOffFade::fadeTo(bool on, double fadeTime) {
-    if (fadeTime >= 0.0)
-        fadeTime_ = fadeTime;
-    if (on ? (state_ == State::On || state_ == State::FadingIn) : (state_ == State::Off || state_ == State::FadingOut))
+    if (state_ == (on ? State::On : State::Off))
         return;
+    fadeTime_ = fadeTime < 0.0 ? defaultFadeTime_ : fadeTime;
     if (fadeTime_ == 0.0) {
         set(on);
         return;

@@ -8,10 +8,12 @@ public:
     enum class State { Off, FadingIn, On, FadingOut };
 
     OnOffFade() : OnOffFade(false) {}
+    // fadeTime is this fade's default (1 s when negative).
     explicit OnOffFade(bool on, double fadeTime = 1.0);
 
-    // Starts fading towards on or off; nothing when already there or heading there.
-    // A negative fade time keeps the current one; 0 switches at once.
+    // Starts fading towards on or off over fadeTime seconds; a negative fade time means the
+    // default, 0 switches at once. Nothing when already fully there; while heading there
+    // the new fade time applies from the current level on.
     void fadeTo(bool on, double fadeTime = -1.0);
     // Switches at once.
     void set(bool on);
@@ -25,6 +27,7 @@ public:
 
 private:
     double level_;
+    double defaultFadeTime_;
     double fadeTime_;
     State state_;
 };

@@ -101,10 +101,10 @@ void Player::setTime(double t) {
         const int frame = toFrame(f);
         if (frame != frame_) {
             frame_ = previousFrame_ = frame;
-            if (frameRate_ > 0.0) {
-                const double cycleTime = (frameLength_ + 1.0) / frameRate_;
+            // Back into one cycle by whole cycles; a rate of 0 (or a cycle of 0 frames) has none.
+            const double cycleTime = frameRate_ != 0.0 ? (frameLength_ + 1.0) / frameRate_ : 0.0;
+            if (cycleTime != 0.0 && std::isfinite(cycleTime))
                 t -= std::trunc(t / cycleTime) * cycleTime;
-            }
             startStamp_ = globalNow() - t;
             changed_ = true;
         }

@@ -38,6 +38,30 @@ std::string formatSequenceName(const std::string& pattern, int number) {
     return out;
 }
 
+namespace {
+
+// The byte position in name whose lower-cased text up to there is lowerPrefix; npos when
+// there is none. Lower-casing can change the length of a character in UTF-8 (the Kelvin
+// sign becomes a one-byte "k"), so positions in the pattern are not always positions in
+// the name.
+std::size_t positionInName(const std::string& name, const std::string& lowerPrefix) {
+    const std::size_t p = lowerPrefix.size();
+    if (p <= name.size() && toLower(name.substr(0, p)) == lowerPrefix)
+        return p;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80)
+            continue;  // inside a character
+        const std::string lower = toLower(name.substr(0, i));
+        if (lower == lowerPrefix)
+            return i;
+        if (lower.size() > p)
+            break;
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
 MediaName parseMediaName(const std::string& name) {
     const EnvironmentConfig& env = EnvironmentConfig::instance();
     MediaName media;
@@ -52,15 +76,17 @@ MediaName parseMediaName(const std::string& name) {
         std::size_t n = 0;
         while (p + n < media.pattern.size() && std::isdigit(static_cast<unsigned char>(media.pattern[p + n])))
             ++n;
-        if (n > 0 && name.size() == media.pattern.size()) {
+        // The same digit run in the name as given.
+        const std::size_t q = n > 0 ? positionInName(name, media.pattern.substr(0, p)) : std::string::npos;
+        if (q != std::string::npos && name.compare(q, n, media.pattern, p, n) == 0) {
             std::string before = replaceAll(media.pattern.substr(0, p), "%", "%%");
             std::string after = replaceAll(media.pattern.substr(p + n), "%", "%%");
             const std::string conversion = "%0" + std::to_string(n) + "d";
             media.pattern = before + conversion + after;
             // Files are probed under the name as given as well: the pattern is lower-cased for
             // matching, but on a case-sensitive file system the folders keep their own case.
-            const std::string probe = replaceAll(name.substr(0, p), "%", "%%") + conversion +
-                                      replaceAll(name.substr(p + n), "%", "%%");
+            const std::string probe = replaceAll(name.substr(0, q), "%", "%%") + conversion +
+                                      replaceAll(name.substr(q + n), "%", "%%");
             auto frameExists = [&](int number) {
                 return fileExists(formatSequenceName(probe, number)) ||
                        fileExists(formatSequenceName(media.pattern, number));
@@ -68,18 +94,20 @@ MediaName parseMediaName(const std::string& name) {
             // Read the digits as decimal; a run too long for an int is not a sequence number.
             long long k = 0;
             for (std::size_t i = 0; i < n && k <= INT_MAX; ++i)
-                k = k * 10 + (name[p + i] - '0');
+                k = k * 10 + (name[q + i] - '0');
             if (k <= INT_MAX) {
                 sequence = true;
                 const int read = static_cast<int>(k);
                 int first = read;
                 while (first - 1 >= 0 && frameExists(first - 1))
                     --first;
-                int last = read;
-                while (last < INT_MAX && frameExists(last + 1))
-                    ++last;
-                if (!frameExists(read))
-                    last = read - 1;  // the named file itself is missing: nothing from it upwards
+                // The named file itself missing: nothing from it upwards.
+                int last = read - 1;
+                if (frameExists(read)) {
+                    last = read;
+                    while (last < INT_MAX && frameExists(last + 1))
+                        ++last;
+                }
                 media.first = first;
                 media.count = last + 1 - first;
                 if (media.count < 0)

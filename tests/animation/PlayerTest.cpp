@@ -202,6 +202,52 @@ TEST_F(ClockFixture, TransitionsMoveLinearlyAndLandOnTarget) {
     vectorTransitions().release(v);
 }
 
+TEST(OnOffFade, FadeTimeDefaultsJumpsAndSameTarget) {
+    // Each case: a fade made with a default fade time, a first fadeTo, a second fadeTo, then
+    // one step of 0.1 s; the level after that step.
+    struct Case {
+        const char* what;
+        double defaultTime;
+        bool first;
+        double firstTime;
+        bool second;
+        double secondTime;
+        double level;
+    } cases[] = {
+        // A negative fade time is the fade's default, not the time of the last fade.
+        {"default after a short fade", 1.0, true, 0.0, false, -1.0, 0.9},
+        {"own default", 0.5, true, 0.0, false, -1.0, 0.8},
+        // While heading for a state, a new time applies from the current level; 0 jumps.
+        {"jump while fading in", 1.0, true, -1.0, true, 0.0, 1.0},
+        {"faster while fading in", 1.0, true, -1.0, true, 0.2, 0.5},
+    };
+    for (const Case& c : cases) {
+        OnOffFade fade(false, c.defaultTime);
+        fade.fadeTo(c.first, c.firstTime);
+        fade.fadeTo(c.second, c.secondTime);
+        fade.step(0.1);
+        EXPECT_NEAR(fade.level(), c.level, 1e-9) << c.what;
+    }
+    // Asking for the state the fade is already in changes nothing, not even its time: a
+    // later fade out takes the default.
+    OnOffFade on(true);
+    on.fadeTo(true, 0.05);
+    on.fadeTo(false);
+    on.step(0.1);
+    EXPECT_NEAR(on.level(), 0.9, 1e-9);
+    EXPECT_EQ(on.state(), OnOffFade::State::FadingOut);
+}
+
+TEST_F(ClockFixture, CycleOfNoLengthLeavesTheTimeFinite) {
+    // A frame length of -1 is a cycle of no frames: nothing to reduce the time by.
+    Player p = framePlayer(-1, true);
+    p.setTime(1.0);
+    EXPECT_EQ(p.getFrame(), 30);
+    p.setFrameMode(false);
+    EXPECT_TRUE(std::isfinite(p.getTime()));
+    EXPECT_DOUBLE_EQ(p.getTime(), 1.0);
+}
+
 TEST(TransitionRegistry, HoldsExactly255Slots) {
     TransitionRegistry<FloatTransition> registry;
     std::vector<FloatTransition*> taken;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -32,9 +33,42 @@ TEST(EnvironmentConfig, SingletonCreatesUserFileWithEveryKey) {
         EXPECT_TRUE(file.contains(QString("FileName/") + key)) << key;
     for (const char* key : FilePathKeys)
         EXPECT_TRUE(file.contains(QString("FilePath/") + key)) << key;
-    EXPECT_EQ(file.value("FileName/CubeMapFront").toString(), "@front");
-    EXPECT_EQ(file.value("FileName/SoundExt").toStringList(), (QStringList{"wav", "mp3", "ogg"}));
-    EXPECT_EQ(file.value("FilePath/FavoritesFileName").toString().toStdString(), userDataFolder() + "favorites.xml");
+    // Every default, as the file now holds it.
+    const struct {
+        const char* key;
+        QStringList value; // one entry for a plain string key
+    } defaults[] = {
+        {"FileName/CubeMapFront", {"@front"}},
+        {"FileName/CubeMapBack", {"@back"}},
+        {"FileName/CubeMapLeft", {"@left"}},
+        {"FileName/CubeMapRight", {"@right"}},
+        {"FileName/CubeMapTop", {"@top"}},
+        {"FileName/CubeMapBottom", {"@bottom"}},
+        {"FileName/DomeMasterKeyword", {"@dmst"}},
+        {"FileName/PanoramaKeyword", {"@pano"}},
+        {"FileName/SlicedKeyword", {"@slic"}},
+        {"FileName/SequencePrefix", {"#"}},
+        {"FileName/StereoLeftKeyword", {"_l."}},
+        {"FileName/StereoRightKeyword", {"_r."}},
+        {"FileName/Stereo", {""}},
+        {"FileName/ServerName", {"varnel-control"}},
+        {"FileName/ClientNames", {"varnel-ig1", "varnel-ig2"}},
+        {"FileName/ClientIPs", {"c:\\"}},
+        {"FileName/HostName", {QString::fromStdString(toLower(wexaUtil::computerName()))}},
+        {"FileName/ScriptExt", {"lua", "ltl"}},
+        {"FileName/SoundExt", {"wav", "mp3", "ogg"}},
+        {"FilePath/SrcResourceDir", {"c:\\sharedSrc\\"}},
+        {"FilePath/DstResourceDir", {"sharedDst\\"}},
+        {"FilePath/CorrectionFolder", {"./correction/"}},
+        {"FilePath/LauncherFolder", {"./launcher/"}},
+        {"FilePath/ResourceFolder", {"./resource/"}},
+        {"FilePath/FontsFolder", {"./fonts/"}},
+        {"FilePath/FavoritesFileName", {QString::fromStdString(userDataFolder() + "favorites.xml")}},
+        {"FilePath/QRXFileName", {"C:\\Program Files\\qrx\\QRX.exe"}},
+    };
+    for (const auto& d : defaults)
+        EXPECT_EQ(file.value(d.key).toStringList(), d.value) << d.key;
+    EXPECT_EQ(std::size(defaults), std::size(FileNameKeys) + std::size(FilePathKeys));
 }
 
 TEST(EnvironmentConfig, DefaultsAndLowerCasing) {
@@ -73,6 +107,24 @@ TEST(EnvironmentConfig, HostNameDefaultsToComputerNameAndSubstitutes) {
     EXPECT_EQ(env.hostName, toLower(wexaUtil::computerName()));
     EXPECT_EQ(env.replaceHostNames("%hostname%/show.mp4"), env.hostName + "/show.mp4");
     EXPECT_EQ(env.replaceHostNames("IG-A/x_ctl.png", "n9"), "n9/x_n9.png") << "name is lower-cased first";
+
+    // Client names first (list order), then the server name, then "%hostname%"; the names
+    // are matched as read, so a capitalised one never matches the lower-cased name.
+    writeFile("order.ini", "[FileName]\nClientNames=ab, Cap\nServerName=abc\nHostName=h\n");
+    EnvironmentConfig order;
+    order.load("order.ini");
+    const struct {
+        const char* name;
+        const char* replacement;
+        const char* expected;
+    } cases[] = {
+        {"abc.png", "X", "Xc.png"},           // the client "ab" goes before the server "abc"
+        {"Cap/abc_cap.png", "X", "cap/Xc_cap.png"},
+        {"%HostName%-ab.png", "", "h-h.png"},  // empty replacement: this host's name
+        {"plain.png", "X", "plain.png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(order.replaceHostNames(c.name, c.replacement), c.expected) << c.name;
 }
 
 TEST(EnvironmentConfig, StereoFromEnvironmentAndSubstitution) {

@@ -81,6 +81,15 @@ TEST(MediaName, SequenceEdgeCases) {
     EXPECT_EQ(cased.count, 2);
     EXPECT_EQ(cased.pattern, toLower(home.work) + "/shows/clip#%01d.png");
 
+    // Lower-casing changes the length of some characters (the Kelvin sign "\u212A" becomes
+    // a one-byte "k"): the number is still found in the name as given.
+    home.touch("\u212Aelvin#01.png");
+    home.touch("\u212Aelvin#02.png");
+    MediaName kelvin = parseMediaName("\u212Aelvin#02.png");
+    EXPECT_EQ(kelvin.pattern, "kelvin#%02d.png");
+    EXPECT_EQ(kelvin.first, 1);
+    EXPECT_EQ(kelvin.count, 2);
+
     MediaName huge = parseMediaName("big#99999999999999999999.png");
     EXPECT_EQ(huge.count, 0) << "a number beyond int is not a sequence";
 }
