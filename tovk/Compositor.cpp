@@ -163,6 +163,9 @@ void Compositor::drawQuad(bool mapOrientation) const
 void Compositor::drawCompositedResult()
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // The result is drawn on texture unit 0, where the quad's texture coordinates go and the
+    // shader samples it, whichever unit the host left active (the attributes restore it).
+    glActiveTexture(GL_TEXTURE0);
     buffer->beginUseTexture();
 
     GLint viewport[4] = {0, 0, 0, 0};
@@ -278,11 +281,14 @@ void Compositor::activateShaders()
     glUniform1iARB(glGetUniformLocationARB(handle, "textureImage"), 0);
     if (effectMode & TOVK_EFFECT_DISTORTION) {
         glUniform1iARB(glGetUniformLocationARB(handle, "textureDistortion"), 1);
-        // Make sure the map is on unit 1 even if the host used that unit in between.
+        // Make sure the map is on unit 1 even if the host used that unit in between; the
+        // host's active unit stays as it was.
         if (distortionTexture) {
+            GLint activeUnit = GL_TEXTURE0;
+            glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, distortionTexture);
-            glActiveTexture(GL_TEXTURE0);
+            glActiveTexture(static_cast<GLenum>(activeUnit));
         }
     }
     if (effectMode & TOVK_EFFECT_HDR) {

@@ -48,6 +48,9 @@ bool parseValue(const char* line, const char* key, float& value)
         return false;
     const char* begin = line + std::strlen(key);
     const char* end = begin + std::strcspn(begin, "\r\n");
+    // Blanks between the "=" and the number are allowed, as a scanf conversion skips them.
+    while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\v' || *begin == '\f'))
+        ++begin;
     if (begin < end && *begin == '+')
         ++begin;
     float parsed = 0.0f;
@@ -116,15 +119,17 @@ int rgbeWriteHeader(std::FILE* file, int width, int height, const RgbeInfo* info
         programType = info->programType;
     if (std::fprintf(file, "#?%s\n", programType) < 0)
         return rgbeError(RgbeError::Write, nullptr);
+    // Values are written as "%g" writes them (six significant digits), with a "." whatever
+    // the process locale.
     char number[64];
     if (info && (info->valid & RGBE_VALID_GAMMA)) {
-        const auto r = std::to_chars(number, number + sizeof number - 1, info->gamma);
+        const auto r = std::to_chars(number, number + sizeof number - 1, info->gamma, std::chars_format::general, 6);
         *r.ptr = 0;
         if (std::fprintf(file, "GAMMA=%s\n", number) < 0)
             return rgbeError(RgbeError::Write, nullptr);
     }
     if (info && (info->valid & RGBE_VALID_EXPOSURE)) {
-        const auto r = std::to_chars(number, number + sizeof number - 1, info->exposure);
+        const auto r = std::to_chars(number, number + sizeof number - 1, info->exposure, std::chars_format::general, 6);
         *r.ptr = 0;
         if (std::fprintf(file, "EXPOSURE=%s\n", number) < 0)
             return rgbeError(RgbeError::Write, nullptr);

@@ -314,6 +314,16 @@ TEST_F(CompositorDrawTest, TranslucentResultsBlendOntoTheWindow)
     EXPECT_NEAR(windowPixel(window, 10, 10)[0], 128, 1);
     EXPECT_NEAR(windowPixel(window, 10, 10)[2], 128, 1);
 
+    // Exposure and gamma act on the colour only (their alpha components are 1): red
+    // (1 * 0.5)^2 = 0.25 at alpha 0.5 over blue.
+    compositor->setEffectMode(TOVK_EFFECT_HDR);
+    compositor->setExposure(0.5f);
+    compositor->setGamma(2.0f);
+    renderRed(0.5f);
+    window = compositeOnBlue();
+    EXPECT_NEAR(windowPixel(window, 10, 10)[0], 32, 1);
+    EXPECT_NEAR(windowPixel(window, 10, 10)[2], 128, 1);
+
     // Without alpha the result is opaque...
     compositor->setup(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, false, false);
     compositor->setEffectMode(TOVK_EFFECT_COLORMATRIX);
@@ -385,6 +395,62 @@ TEST_F(CompositorDrawTest, SwitchingToTheMeshReloadsTheMapInItsNewForm)
     EXPECT_EQ(std::string(compositor->getDistortionMapFileName()), dir.file("missing.png"));
     window = composite();
     EXPECT_EQ(channelDifference(windowPixel(window, 16, 16), green), 0);
+}
+
+// A host that left another texture unit active, with textures of its own on units 1 and 2:
+// the picture comes out the same by every path, and the host's active unit is kept.
+TEST_F(CompositorDrawTest, TheHostsActiveTextureUnitNeitherMattersNorChanges)
+{
+    const struct {
+        const char* name;
+        unsigned int mode;
+        bool mesh;
+    } cases[] = {
+        {"fixed pipeline", 0, false},
+        {"exposure through the shader", TOVK_EFFECT_HDR, false},
+        {"distortion through the shader", TOVK_EFFECT_DISTORTION, false},
+        {"distortion through the mesh", TOVK_EFFECT_DISTORTION, true},
+    };
+    const std::string map = writeMap("identity.png", size + 1, [](int x, int row, unsigned char rgb[3]) {
+        encodeMapPixel((x + 0.5) / (size + 1), (row + 0.5) / (size + 1), rgb);
+    });
+    const Picture input = Picture::quadrants(size, size);
+    GLuint hostTextures[2] = {0, 0};
+    glGenTextures(2, hostTextures);
+    const unsigned char grey[4] = {90, 90, 90, 255};
+    for (GLuint texture : hostTextures) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        compositor = std::make_unique<tovk::Compositor>();
+        compositor->setup(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, false, false);
+        compositor->setMeshDistortion(c.mesh);
+        compositor->setEffectMode(c.mode);
+        ASSERT_TRUE(compositor->setDistortionMap(map.c_str()));
+        renderFrame(input);
+
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, hostTextures[0]);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, hostTextures[1]);
+        const auto window = composite();
+        GLint active = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ(active, GL_TEXTURE2);
+        for (int y : {16, 48})
+            for (int x : {16, 48})
+                EXPECT_EQ(channelDifference(windowPixel(window, x, y), input.at(x, y)), 0) << x << "," << y;
+
+        compositor->activateShaders();
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ(active, GL_TEXTURE2);
+        compositor->deactivateShaders();
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glDeleteTextures(2, hostTextures);
 }
 
 TEST_F(CompositorDrawTest, DefaultsAndShaderAssembly)

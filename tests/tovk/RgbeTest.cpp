@@ -170,6 +170,40 @@ TEST(RgbeTest, HeadersAreWrittenAndRead)
         EXPECT_EQ(height, 2);
     }
 
+    // Values are written as "%g" writes them, six significant digits.
+    info.valid = tovk::RGBE_VALID_GAMMA | tovk::RGBE_VALID_EXPOSURE;
+    info.gamma = 1.0f / 3.0f;
+    info.exposure = 1234567.0f;
+    {
+        File out(path, "wb");
+        ASSERT_EQ(tovk::rgbeWriteHeader(out.f, 3, 2, &info), 0);
+    }
+    EXPECT_EQ(readAll(path), "#?RGBE\nGAMMA=0.333333\nEXPOSURE=1.23457e+06\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 3\n");
+
+    // Value lines read as a scanf conversion reads them: blanks before the number, anything
+    // after it; a line without a number sets nothing.
+    const struct {
+        const char* line;
+        int valid;
+        float gamma, exposure;
+    } valueLines[] = {
+        {"GAMMA= 2.5\n", tovk::RGBE_VALID_GAMMA, 2.5f, 1.0f},
+        {"EXPOSURE=\t+0.25 stops\r\n", tovk::RGBE_VALID_EXPOSURE, 1.0f, 0.25f},
+        {"GAMMA=1e1\n", tovk::RGBE_VALID_GAMMA, 10.0f, 1.0f},
+        {"GAMMA=\n", 0, 1.0f, 1.0f},
+        {"GAMMA=dark\n", 0, 1.0f, 1.0f},
+        {" GAMMA=2\n", 0, 1.0f, 1.0f},
+    };
+    for (const auto& v : valueLines) {
+        SCOPED_TRACE(v.line);
+        writeAll(path, std::string("#?RGBE\n") + v.line + "\n-Y 2 +X 8\n");
+        File in(path, "rb");
+        ASSERT_EQ(tovk::rgbeReadHeader(in.f, &width, &height, &back), 0);
+        EXPECT_EQ(back.valid, tovk::RGBE_VALID_PROGRAMTYPE | v.valid);
+        EXPECT_FLOAT_EQ(back.gamma, v.gamma);
+        EXPECT_FLOAT_EQ(back.exposure, v.exposure);
+    }
+
     for (const char* bad : {"#?RGBE\n\n+X 8 -Y 2\n", "#?RGBE\n\n-Y two +X 8\n", "#?RGBE\nFORMAT=32-bit_rle_rgbe\n"}) {
         writeAll(path, bad);
         File in(path, "rb");
