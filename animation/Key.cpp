@@ -50,22 +50,43 @@ bool readComponents(const std::string& text, int n, double* out) {
     return true;
 }
 
-// A Lua string literal for `text`: double quotes when that is safe, else a long bracket of
-// a level that does not occur in the text. A backslash cannot be escaped (the engine reads
-// every backslash as "/"), so long brackets carry quotes and line breaks.
-std::string quoted(const std::string& text) {
-    // Lua reads every line break inside a literal, a carriage return too, as one "\n": a text
-    // with carriage returns is written as literals joined by string.char(13).
-    if (const std::size_t cr = text.find('\r'); cr != std::string::npos)
-        return quoted(text.substr(0, cr)) + " .. string.char(13) .. " + quoted(text.substr(cr + 1));
+// A single Lua string literal for `text`, which holds no carriage return and no backslash:
+// double quotes when that is safe, else a long bracket of a level that does not occur in
+// the text.
+std::string plainLiteral(const std::string& text) {
     if (text.find_first_of("\"\n") == std::string::npos)
         return "\"" + text + "\"";
-    std::string level;
+    // Lua refuses "[[" inside a level-0 long bracket ("nesting of [[...]] is deprecated").
+    std::string level = text.find("[[") != std::string::npos ? "=" : "";
     const std::string closed = text + "]"; // a text ending in "]" must not close early
     while (closed.find("]" + level + "]") != std::string::npos)
         level += "=";
     // The line break after the opening bracket is dropped by Lua, so a leading one survives.
     return "[" + level + "[\n" + text + "]" + level + "]";
+}
+
+// A script expression that reads back as exactly `text`. Two characters cannot stand in a
+// literal: a backslash (the engine reads every backslash as "/"), and a carriage return (Lua
+// reads every line break inside a literal as one "\n"). A text with either is written as the
+// table.concat of its pieces, each such character as string.char(92) or string.char(13): one
+// flat list, where a chain of ".." would exceed the parser's nesting limit after about 200.
+std::string quoted(const std::string& text) {
+    const char* const special = "\r\\";
+    if (text.find_first_of(special) == std::string::npos)
+        return plainLiteral(text);
+    std::string items;
+    const auto add = [&items](const std::string& item) { items += (items.empty() ? "" : ", ") + item; };
+    for (std::size_t start = 0;;) {
+        const std::size_t at = text.find_first_of(special, start);
+        const std::size_t end = at == std::string::npos ? text.size() : at;
+        if (end > start)
+            add(plainLiteral(text.substr(start, end - start)));
+        if (at == std::string::npos)
+            break;
+        add(text[at] == '\r' ? "string.char(13)" : "string.char(92)");
+        start = at + 1;
+    }
+    return "table.concat({" + items + "})";
 }
 
 double ease(double s) { return 0.5 - 0.5 * std::cos(M_PI * s); }

@@ -27,7 +27,8 @@ struct Key {
     std::string serialized() const;
     // The value at `frame` between `previous` (may be null) and this key, as script text.
     std::string interpolated(const Key* previous, int frame) const;
-    // A script string literal that reads back as exactly `text`.
+    // A script expression that reads back as exactly `text`: a string literal, or for a text
+    // with backslashes or carriage returns the concatenation of literals and those characters.
     static std::string literal(const std::string& text);
     // The text form of a value of `type` held in `numbers` (or `text` for text types).
     static std::string format(ValueType type, const double* numbers, const std::string& text);

@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -227,7 +228,11 @@ int Script::luaWaitFrame(lua_State* L) {
         return 0;
     Script* self = scriptOf(L);
     const double frames = lua_tonumber(L, 1);
-    self->waitFrameCount_ = frames > 2147483647.0 ? 2147483647 : frames < -2147483647.0 ? -2147483647 : static_cast<int>(frames);
+    // Truncated and held to the int range; NaN (which has no int value) counts as 0.
+    self->waitFrameCount_ = std::isnan(frames)         ? 0
+                            : frames > 2147483647.0    ? 2147483647
+                            : frames < -2147483647.0   ? -2147483647
+                                                       : static_cast<int>(frames);
     char message[64];
     std::snprintf(message, sizeof message, "Waiting %i frames.\n", self->waitFrameCount_);
     self->requestWait(WAIT_FRAME, message);

@@ -5,6 +5,7 @@
 #include "SingletonSlot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace wexaAnimation {
@@ -340,7 +341,8 @@ bool Timeline::getLoop() const { return player_.getLoop(); }
 
 void Timeline::serializeObject(const Object* object, std::string& out) const {
     // Names are plain quoted texts; Key::literal falls back to a long bracket only for a
-    // name with a quote or a line break, which would not read back otherwise.
+    // name with a quote or a line break, and to pieces only for one with a backslash or a
+    // carriage return, which would not read back otherwise.
     if (object->isPersistent())
         out += "Timeline:addObject(" + Key::literal(object->fullName()) + ");\n";
     for (const auto& property : object->properties()) {
@@ -369,7 +371,12 @@ std::string Timeline::serialize() const {
     serializeObject(root_.get(), out);
     char line[64];
     if (getFrameRate() != 30.0) {
-        std::snprintf(line, sizeof line, "Timeline.frameRate = %g;\n", getFrameRate());
+        // "inf" and "nan" would read back as undefined script names; quoted, the variable
+        // takes them as numbers.
+        if (std::isfinite(getFrameRate()))
+            std::snprintf(line, sizeof line, "Timeline.frameRate = %g;\n", getFrameRate());
+        else
+            std::snprintf(line, sizeof line, "Timeline.frameRate = \"%g\";\n", getFrameRate());
         out += line;
     }
     if (getFrameLength() != 150)

@@ -178,6 +178,9 @@ TEST_F(ScriptEngine, WaitFunctionsRecordTheRequest) {
     EXPECT_EQ(script->getWaitFrameCount(), -1);
     run("waitFrame(1, 2); waitFrame(0/0)"); // wrong count: nothing; NaN is no crash
     EXPECT_EQ(hookCalls, 4);
+    EXPECT_EQ(script->getWaitFrameCount(), 0); // NaN has no whole value: none
+    run("waitFrame(-1e12)");
+    EXPECT_EQ(script->getWaitFrameCount(), -2147483647);
 }
 
 TEST_F(ScriptEngine, OnlyTheChosenLibrariesAreOpen) {

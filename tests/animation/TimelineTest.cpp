@@ -2,6 +2,9 @@
 // recording, the que, clearing and the serialised form read back.
 #include "ScriptFixture.h"
 
+#include <cmath>
+#include <iterator>
+
 using namespace wexaAnimation;
 using TimelineFixture = ScriptFixture;
 
@@ -366,6 +369,55 @@ TEST_F(TimelineFixture, SerialisedTimelinesReadBackToTheSameText) {
         EXPECT_EQ(fresh.serialize(), text);
         EXPECT_TRUE(echoed.empty());
     }
+    timeline = Timeline::instance();
+    run("Timeline = wexaAnimation.Timeline:instance()");
+}
+
+TEST_F(TimelineFixture, EveryTextAndFrameRateReadsBack) {
+    // Texts that no single literal carries: long-bracket nesting, the characters that the
+    // engine or the lexer would change (backslash, carriage return), and hundreds of them.
+    const std::string bs(1, '\\'), cr(1, '\r');
+    std::string manyReturns;
+    for (int i = 0; i < 300; ++i)
+        manyReturns += "x" + cr;
+    const std::string texts[] = {
+        "plain", "", "s = \"[[\"", "[[\n", "x = [[a", "a]]b\"", "\"]=]\"[[", "ends in ]", "\nleading break",
+        "C:" + bs + "media" + bs + "dome.png", bs, bs + bs + cr + cr + "\"[[", "a" + cr + "\nb" + cr, manyReturns,
+        std::string(300, '\\'),
+    };
+    timeline->addProperty("Scene.Texts.s", "string", true);
+    for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+        ASSERT_TRUE(timeline->addLabel(i, texts[i]));
+        ASSERT_TRUE(timeline->setFrameScript(i, texts[i]));
+        ASSERT_TRUE(timeline->addKey(i, texts[i]));
+    }
+    const std::string oddName = "N" + bs + "q\"[[" + cr;
+    timeline->addObject("Scene." + oddName);
+    timeline->addFuncProperty("Scene." + oddName + ".v", "value", true, "set" + bs + "[[\"", "get" + cr);
+
+    const double rates[] = {24.5, INFINITY, -INFINITY, NAN, -NAN};
+    for (double rate : rates) {
+        timeline->setFrameRate(rate);
+        const std::string text = timeline->serialize();
+        Timeline fresh; // becomes the global `Timeline` while it lives
+        ASSERT_EQ(script->eval(text), "") << "frame rate " << rate;
+        EXPECT_EQ(fresh.serialize(), text) << "frame rate " << rate;
+        EXPECT_EQ(std::isnan(fresh.getFrameRate()), std::isnan(rate));
+        if (!std::isnan(rate)) {
+            EXPECT_EQ(fresh.getFrameRate(), rate);
+        }
+        for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+            ASSERT_NE(fresh.labels().find(i), nullptr) << i;
+            EXPECT_EQ(fresh.labels().find(i)->text, texts[i]) << i;
+            EXPECT_EQ(fresh.frameScripts().find(i)->text, texts[i]) << i;
+            EXPECT_EQ(fresh.selectProperty("Scene.Texts.s")->track().find(i)->text, texts[i]) << i;
+        }
+        const Property* v = fresh.selectProperty("Scene." + oddName + ".v");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->setter(), "set" + bs + "[[\"");
+        EXPECT_EQ(v->getter(), "get" + cr);
+    }
+    EXPECT_TRUE(echoed.empty());
     timeline = Timeline::instance();
     run("Timeline = wexaAnimation.Timeline:instance()");
 }
