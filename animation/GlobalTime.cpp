@@ -1,5 +1,6 @@
 #include "GlobalTime.h"
 
+#include "BindingEventGuard.h"
 #include "Script.h"
 #include "ScriptBindings.h"
 #include "SingletonSlot.h"
@@ -24,6 +25,7 @@ GlobalTime::GlobalTime() {
     // Creating the clock creates the script engine; scripts reach the clock as `GlobalTime`.
     Script* script = Script::instance();
     tolua_time_open(script->state());
+    guardBindingEvents(script->state());
     script->eval("GlobalTime = wexaAnimation.GlobalTime:instance();");
 }
 

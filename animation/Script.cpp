@@ -1,5 +1,6 @@
 #include "Script.h"
 
+#include "BindingEventGuard.h"
 #include "CoroutineLibrary.h"
 #include "GlobalTime.h"
 #include "ScriptBindings.h"
@@ -71,6 +72,7 @@ Script::Script() {
     eval("print = function(str) Script:instance():output(tostring(str)); end;");
 
     tolua_state_open(L_);
+    wexaAnimation::guardBindingEvents(L_);
     eval("State = StateManager:instance();", true, true);
 }
 

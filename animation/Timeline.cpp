@@ -1,5 +1,6 @@
 #include "Timeline.h"
 
+#include "BindingEventGuard.h"
 #include "Script.h"
 #include "ScriptBindings.h"
 #include "SingletonSlot.h"
@@ -45,6 +46,7 @@ Timeline::Timeline() {
     clear();
     Script* script = engine();
     tolua_timeline_open(script->state());
+    guardBindingEvents(script->state());
     script->eval("Timeline = wexaAnimation.Timeline:instance();");
 }
 

@@ -192,3 +192,30 @@ TEST_F(Bindings, WholeNumbersOutsideTheIntRangeAreHeldToIt) {
     EXPECT_NE(timeline->selectProperty("Scene.Far.x")->track().find(2147483647), nullptr);
     EXPECT_EQ(timeline->labels().find(2147483647)->text, "far");
 }
+
+TEST_F(Bindings, EventsCalledDirectlyWithOddArgumentsDoNotCrash) {
+    // The binding runtime's event functions are reachable from scripts; called with too few
+    // or too many arguments, or with values of another kind, they must neither crash nor
+    // harm the objects. Whether a call raises an error does not matter here.
+    const char* calls[] = {
+        "Script.__index(Script)",
+        "Script.__newindex(Script, 2)",
+        "Script.__newindex(Script, 'k', 1, 2, 3)",
+        "Timeline.__newindex(Timeline, 1e300, nil, nil, nil)",
+        "getmetatable(_G).__index(_G)",
+        "getmetatable(_G).__newindex(_G, 1)",
+        "Timeline.__gc()",
+        "Timeline.__gc(1)",
+        "Timeline.__gc(Timeline)",
+        "Timeline.__gc(Script)",
+        "local c = StateContainer:new_local(); c.__gc({}); c.__gc(Timeline); ok = c:getClassName()",
+    };
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        script->eval(std::string("pcall(function() ") + call + " end)");
+    }
+    // The engine, the timeline and a script-owned object still work.
+    run("Timeline:addObject('Scene.after'); n = Timeline:serialize()");
+    EXPECT_NE(value("string.find(n, 'Scene.after', 1, true)"), "nil");
+    EXPECT_EQ(value("ok"), "undefined");
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixture of the script tests: the one engine of the test process, with the echo
 // hook captured and every hook and flag reset after each test.
+#include "BindingEventGuard.h"
 #include "GlobalTime.h"
 #include "Script.h"
 #include "ScriptBindings.h"
@@ -25,6 +26,7 @@ protected:
             // give the fresh engine their groups and globals, as their constructors do.
             tolua_time_open(script->state());
             tolua_timeline_open(script->state());
+            wexaAnimation::guardBindingEvents(script->state());
             script->eval("GlobalTime = wexaAnimation.GlobalTime:instance(); Timeline = wexaAnimation.Timeline:instance();");
         }
         timeline->clear();
