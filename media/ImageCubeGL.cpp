@@ -4,6 +4,7 @@
 #include "ImageFile.h"
 #include "ImageGL.h"
 #include "ImageSequenceLoader.h"
+#include "SequencePlayback.h"
 #include "PathCase.h"
 #include "PathUtil.h"
 #include "Player.h"
@@ -41,11 +42,8 @@ void ImageCubeGL::deleteTexture() {
 }
 
 void ImageCubeGL::stopSequence() {
-    loader_.reset();
+    playback_.reset();
     player_.reset();
-    frameParts_.clear();
-    shownFrame_ = wantedFrame_ = plannedShown_ = plannedWanted_ = -1;
-    plannedPlaying_ = false;
 }
 
 void ImageCubeGL::release() {
@@ -79,12 +77,10 @@ bool ImageCubeGL::open(const std::string& fileName) {
     if (sequence && media_.count > 0) {
         player_ = std::make_unique<wexaAnimation::Player>();
         player_->setFrameLength(media_.count);
-        shownFrame_ = wantedFrame_ = 0;
-        loader_ = std::make_unique<ImageSequenceLoader>(faceNames(media_.pattern), media_.first, media_.count,
-                                                        CropRect{}, maxFaceSize_);
-        loader_->request(shownFrame_, wantedFrame_, player_->getLoop(), false, player_->getFrameRate());
-        plannedShown_ = plannedWanted_ = 0;
-        plannedPlaying_ = false;
+        playback_ = std::make_unique<SequencePlayback>(
+            std::make_unique<ImageSequenceLoader>(faceNames(media_.pattern), media_.first, media_.count, CropRect{},
+                                                  maxFaceSize_),
+            media_.count, 0, 0, *player_);
     }
     loaded_ = true;
     return true;
@@ -165,45 +161,17 @@ bool ImageCubeGL::uploadFaces(std::vector<DecodedImage>& faces) {
     return true;
 }
 
-void ImageCubeGL::advanceSequence() {
-    if (player_->getChanged()) {
-        wantedFrame_ = player_->getFrame();
-        player_->setChanged(false);
-    }
-    // A frame number past the files on disk has no faces: the previous ones stay.
-    if (wantedFrame_ < 0 || wantedFrame_ >= media_.count)
-        return;
-    const bool playing = player_->isPlaying();
-    if (wantedFrame_ != shownFrame_) {
-        int frame = wantedFrame_;
-        // Playing: a due frame whose faces are decoded (see takeDue); paused: wait for the very frame.
-        const ImageSequenceLoader::Status status = playing
-                                                       ? loader_->takeDue(shownFrame_, wantedFrame_, frameParts_, frame)
-                                                       : loader_->takeExact(wantedFrame_, frameParts_);
-        if (status == ImageSequenceLoader::Status::Ready && uploadFaces(frameParts_))
-            fileName_ = formatSequenceName(media_.pattern, media_.first + frame);
-        for (DecodedImage& part : frameParts_)
-            loader_->recycle(std::move(part.pixels));
-        frameParts_.clear();
-        // Shown, or unreadable (a frame of which no face can be read keeps the previous faces).
-        if (status != ImageSequenceLoader::Status::Pending)
-            shownFrame_ = frame;
-    }
-    if (shownFrame_ != plannedShown_ || wantedFrame_ != plannedWanted_ || playing != plannedPlaying_) {
-        loader_->request(shownFrame_, wantedFrame_, player_->getLoop(), playing, player_->getFrameRate());
-        plannedShown_ = shownFrame_;
-        plannedWanted_ = wantedFrame_;
-        plannedPlaying_ = playing;
-    }
-}
-
 void ImageCubeGL::bind() {
     if (texture_ == 0)
         return;
     glEnable(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture_);
-    if (player_ && loader_)
-        advanceSequence();
+    if (playback_)
+        playback_->advance(*player_, [this](ImageSequenceLoader::Frame& faces, int frame) {
+            // A frame of which no face can be read keeps the previous faces.
+            if (uploadFaces(faces))
+                fileName_ = formatSequenceName(media_.pattern, media_.first + frame);
+        });
 }
 
 void ImageCubeGL::unbind() {

@@ -19,7 +19,7 @@ class Player;
 
 namespace wexaMedia {
 
-class ImageSequenceLoader;
+class SequencePlayback;
 
 // isStillImageFile's suffixes, or "fit" / "fits"; false for a name without ".".
 bool isCubeImageFile(const std::string& name);
@@ -70,8 +70,6 @@ private:
     std::vector<std::string> faceNames(const std::string& name) const;
     // Puts decoded faces (width 0: missing) into the cube texture; false when none is there.
     bool uploadFaces(std::vector<DecodedImage>& faces);
-    // Brings the faces to the sequence player's frame and plans the decoding ahead.
-    void advanceSequence();
     void stopSequence();
     void deleteTexture();
 
@@ -85,13 +83,7 @@ private:
     std::unique_ptr<wexaAnimation::Player> player_;
 
     unsigned maxFaceSize_ = 0;                   // GL_MAX_CUBE_MAP_TEXTURE_SIZE
-    std::unique_ptr<ImageSequenceLoader> loader_;  // decodes sequence frames ahead
-    std::vector<DecodedImage> frameParts_;       // the faces being uploaded
-    int shownFrame_ = -1;
-    int wantedFrame_ = -1;
-    int plannedShown_ = -1;
-    int plannedWanted_ = -1;
-    bool plannedPlaying_ = false;
+    std::unique_ptr<SequencePlayback> playback_;  // a sequence's decoding and frame positions
 };
 
 }  // namespace wexaMedia

@@ -3,6 +3,7 @@
 #include "EnvironmentConfig.h"
 #include "ImageFile.h"
 #include "ImageSequenceLoader.h"
+#include "SequencePlayback.h"
 #include "PathCase.h"
 #include "PathUtil.h"
 #include "PixelBufferPool.h"
@@ -46,12 +47,8 @@ ImageGL::~ImageGL() {
 }
 
 void ImageGL::stopSequence() {
-    loader_.reset();
+    playback_.reset();
     player_.reset();
-    shownFrame_ = -1;
-    wantedFrame_ = -1;
-    plannedShown_ = -1;
-    plannedWanted_ = -1;
 }
 
 void ImageGL::release() {
@@ -66,7 +63,6 @@ void ImageGL::release() {
     fileName_.clear();
     PixelBufferPool::give(std::move(frameImage_.pixels));
     frameImage_ = DecodedImage();
-    frameParts_.clear();
 }
 
 void ImageGL::update() {
@@ -91,21 +87,18 @@ bool ImageGL::open(const std::string& fileName) {
     if (sequence && media_.count > 0) {
         player_ = std::make_unique<wexaAnimation::Player>();
         player_->setFrameLength(media_.count);
-        shownFrame_ = wantedFrame_ = 0;
-        startLoader();
+        startPlayback(0, 0);
     }
     return true;
 }
 
-void ImageGL::startLoader() {
+void ImageGL::startPlayback(int shown, int wanted) {
     const CropRect crop{cropX_, cropY_, cropWidth_, cropHeight_};
-    loader_.reset();
-    loader_ = std::make_unique<ImageSequenceLoader>(std::vector<std::string>{media_.pattern}, media_.first,
-                                                    media_.count, crop, maxTextureSize());
-    loader_->request(shownFrame_, wantedFrame_, player_->getLoop(), player_->isPlaying(), player_->getFrameRate());
-    plannedShown_ = shownFrame_;
-    plannedWanted_ = wantedFrame_;
-    plannedPlaying_ = player_->isPlaying();
+    playback_.reset();  // the old decoders stop before new ones start
+    playback_ = std::make_unique<SequencePlayback>(
+        std::make_unique<ImageSequenceLoader>(std::vector<std::string>{media_.pattern}, media_.first, media_.count,
+                                              crop, maxTextureSize()),
+        media_.count, shown, wanted, *player_);
 }
 
 bool ImageGL::load(const std::string& fileName) {
@@ -175,57 +168,20 @@ void ImageGL::setCrop(float x, float y, float width, float height) {
     cropWidth_ = width;
     cropHeight_ = height;
     // Frames decoded ahead carry the old crop: start the sequence's decoding afresh.
-    if (changed && loader_)
-        startLoader();
+    if (changed && playback_)
+        startPlayback(playback_->shownFrame(), playback_->wantedFrame());
 }
 
 void ImageGL::bind() {
-    if (player_ && loader_)
-        advanceSequence();
-    TextureGL::bind();
-}
-
-void ImageGL::advanceSequence() {
-    if (player_->getChanged()) {
-        wantedFrame_ = player_->getFrame();
-        player_->setChanged(false);
-    }
-    // A frame number past the files on disk (the play head resting on the very end) has no
-    // picture: the previous one stays.
-    if (wantedFrame_ < 0 || wantedFrame_ >= media_.count)
-        return;
-    const bool playing = player_->isPlaying();
-    const bool loop = player_->getLoop();
-    if (wantedFrame_ != shownFrame_) {
-        int frame = wantedFrame_;
-        ImageSequenceLoader::Status status;
-        if (playing) {
-            // A frame still being decoded keeps the current picture for this draw; a ready
-            // frame (on time, or at most one frame late) is shown instead.
-            status = loader_->takeDue(shownFrame_, wantedFrame_, frameParts_, frame);
-        } else {
-            // Paused (a step, a seek): wait for the very frame, as no further draw may come.
-            status = loader_->takeExact(wantedFrame_, frameParts_);
-        }
-        if (status == ImageSequenceLoader::Status::Ready && !frameParts_.empty()) {
-            showImage(frameParts_.front());
-            fileName_ = loader_->frameFileName(frame);
+    if (playback_)
+        playback_->advance(*player_, [this](ImageSequenceLoader::Frame& parts, int frame) {
+            if (parts.empty())
+                return;
+            showImage(parts.front());
+            fileName_ = formatSequenceName(media_.pattern, media_.first + frame);
             loaded_ = true;
-            // The storage goes back to the decoders.
-            for (DecodedImage& part : frameParts_)
-                loader_->recycle(std::move(part.pixels));
-            frameParts_.clear();
-        }
-        // Shown, or unreadable (a missing frame keeps the previous picture).
-        if (status != ImageSequenceLoader::Status::Pending)
-            shownFrame_ = frame;
-    }
-    if (shownFrame_ != plannedShown_ || wantedFrame_ != plannedWanted_ || playing != plannedPlaying_) {
-        loader_->request(shownFrame_, wantedFrame_, loop, playing, player_->getFrameRate());
-        plannedShown_ = shownFrame_;
-        plannedWanted_ = wantedFrame_;
-        plannedPlaying_ = playing;
-    }
+        });
+    TextureGL::bind();
 }
 
 }  // namespace wexaMedia

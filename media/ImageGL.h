@@ -19,7 +19,7 @@ class Player;
 
 namespace wexaMedia {
 
-class ImageSequenceLoader;
+class SequencePlayback;
 
 // The name's suffix (text after the last dot, lower-cased) is one of bmp, jpg, jpeg, png,
 // gif, pic, pnm, psd, tga, tif, tiff, or of the further still formats exr, hdr, dpx, ppm,
@@ -73,11 +73,9 @@ public:
 
 private:
     void stopSequence();
-    // (Re)starts the decoding of the sequence's frames with the current crop.
-    void startLoader();
-    // Brings the picture to the sequence player's frame (see bind()) and plans the decoding
-    // ahead.
-    void advanceSequence();
+    // (Re)starts the decoding of the sequence's frames with the current crop, from the
+    // frame shown and the frame wanted.
+    void startPlayback(int shown, int wanted);
     // Puts a decoded picture into the texture.
     void showImage(const DecodedImage& image);
     // Makes texture the spare storage (deleting the previous spare); 0 just deletes it.
@@ -91,14 +89,8 @@ private:
     float cropWidth_ = 1.0f;
     float cropHeight_ = 1.0f;
 
-    std::unique_ptr<ImageSequenceLoader> loader_;
-    int shownFrame_ = -1;    // sequence frame now in the texture (-1: none yet)
-    int wantedFrame_ = -1;   // sequence frame the player asked for last
-    int plannedShown_ = -1;    // shown and wanted frame of the loader's current plan
-    int plannedWanted_ = -1;
-    bool plannedPlaying_ = false;
+    std::unique_ptr<SequencePlayback> playback_;  // a sequence's decoding and frame positions
     DecodedImage frameImage_;  // the picture being loaded; its storage is reused
-    std::vector<DecodedImage> frameParts_;  // the sequence frame being uploaded
     GLuint spareTexture_ = 0;  // storage kept for a next picture of the same layout
     Layout spareLayout_;
 };

@@ -1,0 +1,45 @@
+#include "SequencePlayback.h"
+
+#include "Player.h"
+
+namespace wexaMedia {
+
+SequencePlayback::SequencePlayback(std::unique_ptr<ImageSequenceLoader> loader, int count, int shown, int wanted,
+                                   const wexaAnimation::Player& player)
+    : loader_(std::move(loader)), count_(count), shown_(shown), wanted_(wanted) {
+    plan(player, player.isPlaying());
+}
+
+void SequencePlayback::plan(const wexaAnimation::Player& player, bool playing) {
+    loader_->request(shown_, wanted_, player.getLoop(), playing, player.getFrameRate());
+    plannedShown_ = shown_;
+    plannedWanted_ = wanted_;
+    plannedPlaying_ = playing;
+}
+
+void SequencePlayback::advance(wexaAnimation::Player& player, const Show& show) {
+    if (player.getChanged()) {
+        wanted_ = player.getFrame();
+        player.setChanged(false);
+    }
+    if (wanted_ < 0 || wanted_ >= count_)
+        return;
+    const bool playing = player.isPlaying();
+    if (wanted_ != shown_) {
+        int frame = wanted_;
+        const ImageSequenceLoader::Status status =
+            playing ? loader_->takeDue(shown_, wanted_, parts_, frame) : loader_->takeExact(wanted_, parts_);
+        if (status == ImageSequenceLoader::Status::Ready)
+            show(parts_, frame);
+        // The storage goes back to the decoders.
+        for (DecodedImage& part : parts_)
+            loader_->recycle(std::move(part.pixels));
+        parts_.clear();
+        if (status != ImageSequenceLoader::Status::Pending)
+            shown_ = frame;
+    }
+    if (shown_ != plannedShown_ || wanted_ != plannedWanted_ || playing != plannedPlaying_)
+        plan(player, playing);
+}
+
+}  // namespace wexaMedia
