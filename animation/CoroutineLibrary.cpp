@@ -83,6 +83,20 @@ const char* const CollectedMessage = "coroutine collected";
 // can keep it running.
 void killHook(lua_State* L, lua_Debug*) { luaL_error(L, CollectedMessage); }
 
+// Runs c on its own stack until it yields or ends. The coroutine running now (if any) is its
+// resumer and counts as normal meanwhile.
+void switchInto(Coroutine* c) {
+    c->resumer = running;
+    if (c->resumer)
+        c->resumer->status = Status::Normal;
+    c->status = Status::Running;
+    running = c;
+    c->fiber->resume();
+    running = c->resumer;
+    if (running)
+        running->status = Status::Running;
+}
+
 int gcCoroutine(lua_State* L) {
     auto* c = static_cast<Coroutine*>(lua_touserdata(L, 1));
     if (c->fiber && c->status == Status::Suspended) {
@@ -90,15 +104,7 @@ int gcCoroutine(lua_State* L) {
         // a pcall) may own memory. Resume it once more with an error that nothing can catch
         // so that every frame returns and frees what it holds, then free the stack.
         c->killing = true;
-        c->resumer = running;
-        if (c->resumer)
-            c->resumer->status = Status::Normal;
-        c->status = Status::Running;
-        running = c;
-        c->fiber->resume();
-        running = c->resumer;
-        if (running)
-            running->status = Status::Running;
+        switchInto(c);
     }
     c->~Coroutine(); // frees the fiber's stack; the thread goes in the next collection
     return 0;
@@ -145,16 +151,8 @@ int resumeCoroutine(lua_State* L, Coroutine* c, int nargs) {
     }
     lua_xmove(L, c->thread, nargs);
     c->transfer = nargs;
-    c->resumer = running;
     c->depth = running ? running->depth + 1 : 1;
-    if (c->resumer)
-        c->resumer->status = Status::Normal;
-    c->status = Status::Running;
-    running = c;
-    c->fiber->resume();
-    running = c->resumer;
-    if (running)
-        running->status = Status::Running;
+    switchInto(c);
     c->resumer = nullptr;
 
     const int n = c->transfer;
