@@ -1,5 +1,6 @@
 // Compositing a 2048 x 2048 buffer into a 1920 x 1080 viewport: frames per second of each
 // correction, printed as a ratio against drawing the same texture as one plain textured quad.
+#include "DistortionMapPixel.h"
 #include "tovk/Compositor.h"
 #include "tovk/RTTBuffer.h"
 #include "tovk/tovk.h"
@@ -54,21 +55,6 @@ bool writeMap(const std::string& path, int width, int height, const std::functio
     return out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, data.data()) && out->close();
 }
 
-void encode(double u, double v, unsigned char* rgb)
-{
-    auto split = [](double p, int& nibble, int& fraction) {
-        const double scaled = std::fmin(std::fmax(p, 0.0), 1.0) * 16.0;
-        nibble = std::min(15, static_cast<int>(scaled));
-        fraction = static_cast<int>(std::lround((scaled - nibble) * 255.0));
-    };
-    int nu, fu, nv, fv;
-    split(u, nu, fu);
-    split(v, nv, fv);
-    rgb[0] = static_cast<unsigned char>(nv * 16 + nu);
-    rgb[1] = static_cast<unsigned char>(fv);
-    rgb[2] = static_cast<unsigned char>(fu);
-}
-
 // Frames per second of `frame`, measured for at least `seconds` after a warm-up frame.
 double framesPerSecond(const std::function<void()>& frame, double seconds)
 {
@@ -116,7 +102,7 @@ int main(int argc, char** argv)
     writeMap(distortion, viewportWidth, viewportHeight, [](int x, int row, unsigned char* rgb) {
         const double u = (x + 0.5) / viewportWidth * 2 - 1, v = (row + 0.5) / viewportHeight * 2 - 1;
         const double k = 1 + 0.1 * (u * u + v * v);
-        encode((u * k / 1.2 + 1) / 2, (v * k / 1.2 + 1) / 2, rgb);
+        encodeMapPixel((u * k / 1.2 + 1) / 2, (v * k / 1.2 + 1) / 2, rgb);
     });
     writeMap(blend, viewportWidth, viewportHeight, [](int x, int, unsigned char* rgb) {
         const double edge = std::min(x, viewportWidth - 1 - x) / 200.0;

@@ -85,23 +85,6 @@ void drawPicture(const Picture& picture)
     glPopAttrib();
 }
 
-void encodeMapPixel(double u, double v, unsigned char rgb[3])
-{
-    auto split = [](double position, int& nibble, int& fraction) {
-        const double scaled = std::fmin(std::fmax(position, 0.0), 1.0) * 16.0;
-        nibble = static_cast<int>(std::floor(scaled));
-        if (nibble > 15)
-            nibble = 15;
-        fraction = static_cast<int>(std::lround((scaled - nibble) * 255.0));
-    };
-    int nu, fu, nv, fv;
-    split(u, nu, fu);
-    split(v, nv, fv);
-    rgb[0] = static_cast<unsigned char>(nv * 16 + nu);
-    rgb[1] = static_cast<unsigned char>(fv);
-    rgb[2] = static_cast<unsigned char>(fu);
-}
-
 bool writeImage(const std::string& path, int width, int height,
                 const std::function<void(int, int, unsigned char[3])>& pixel)
 {

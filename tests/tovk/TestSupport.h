@@ -3,6 +3,8 @@
 #ifndef TOVK_TESTS_TESTSUPPORT_H
 #define TOVK_TESTS_TESTSUPPORT_H
 
+#include "DistortionMapPixel.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,9 +35,6 @@ struct Picture {
 
 // Draws the picture into the current framebuffer with its pixel (0, 0) at the window's (0, 0).
 void drawPicture(const Picture& picture);
-
-// The 8-bit RGB of a distortion-map pixel for the source point (u from the left, v from the top).
-void encodeMapPixel(double u, double v, unsigned char rgb[3]);
 
 // Writes an 8-bit RGB image (first row = top) whose pixel (x, row) is given by `pixel`.
 bool writeImage(const std::string& path, int width, int height,
