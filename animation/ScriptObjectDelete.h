@@ -51,6 +51,25 @@ void deleteFromScript(lua_State* L, T* object) {
     delete object;
 }
 
+// The `delete` method with one more check than the generated form: the checks of the
+// generated form (self of the bound type typeName, nothing after it), then, when
+// refuse(self) is true, the error `refusal` instead of the deletion.
+template <typename T, typename Refuse>
+int deleteFromScriptUnless(lua_State* L, const char* typeName, Refuse refuse, const char* refusal) {
+    tolua_Error error;
+    if (!tolua_isusertype(L, 1, typeName, 0, &error) || !tolua_isnoobj(L, 2, &error)) {
+        tolua_error(L, "#ferror in function 'delete'.", &error);
+        return 0;
+    }
+    T* self = static_cast<T*>(tolua_tousertype(L, 1, 0));
+    if (!self)
+        tolua_error(L, "invalid 'self' in function 'delete'", nullptr);
+    if (refuse(self))
+        return luaL_error(L, "%s", refusal);
+    deleteFromScript(L, self);
+    return 0;
+}
+
 } // namespace wexaAnimation
 
 #undef Mtolua_delete
