@@ -132,23 +132,24 @@ ImageSequenceLoader::Status ImageSequenceLoader::takeDue(int shown, int wanted, 
     // frame would throw away the older one although it is at most one frame late; showing it
     // now and the newer one at the next draw keeps every decoded frame on screen. Frames more
     // than one frame behind the play head are skipped for the latest one that is ready.
-    int best = -1;
-    int bestDistance = 0;
-    bool bestOnTime = false;
+    int earliestOnTime = -1, earliestOnTimeDistance = INT_MAX;
+    int latest = -1, latestDistance = 0;
     for (const auto& [f, entry] : entries_) {
         if (entry.state != State::Done && entry.state != State::Failed)
             continue;
         const int d = distance(shown, f);
         if (d < 1 || d > limit)
             continue;
-        const bool onTime = d >= limit - 1;
-        const bool better = onTime ? (!bestOnTime || d < bestDistance) : (!bestOnTime && d > bestDistance);
-        if (best < 0 || better) {
-            best = f;
-            bestDistance = d;
-            bestOnTime = onTime;
+        if (d >= limit - 1 && d < earliestOnTimeDistance) {
+            earliestOnTime = f;
+            earliestOnTimeDistance = d;
+        }
+        if (d > latestDistance) {
+            latest = f;
+            latestDistance = d;
         }
     }
+    const int best = earliestOnTime >= 0 ? earliestOnTime : latest;
     if (best < 0)
         return Status::Pending;
     frame = best;
