@@ -1,7 +1,7 @@
-#include "AnimationTick.h"
+#include "animation/AnimationTick.h"
 
-#include "GlobalTime.h"
-#include "Timeline.h"
+#include "animation/GlobalTime.h"
+#include "animation/Timeline.h"
 
 namespace wexaAnimation {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The once-per-frame step of everything animated: the global clock, the three registries of
 // value transitions and the timeline. The view widget calls animationTick() on every tick.
-#include "OnOffFade.h"
-#include "TransitionRegistry.h"
-#include "ValueTransition.h"
+#include "animation/OnOffFade.h"
+#include "animation/TransitionRegistry.h"
+#include "animation/ValueTransition.h"
 
 namespace wexaAnimation {
 

@@ -1,4 +1,4 @@
-#include "BindingEventGuard.h"
+#include "animation/BindingEventGuard.h"
 
 #include <lua.hpp>
 
@@ -49,7 +49,7 @@ void wrapEvent(lua_State* L, const char* name, int wantedArguments) {
         lua_pushinteger(L, wantedArguments);
         lua_pushcclosure(L, paddedEvent, 2);
     } else {
-        lua_pushvalue(L, -2);  // the metatable itself
+        lua_pushvalue(L, -2); // the metatable itself
         lua_pushcclosure(L, collectorEvent, 2);
     }
     lua_pushstring(L, name);
@@ -64,7 +64,7 @@ void guardMetatable(lua_State* L) {
     wrapEvent(L, "__gc", 0);
 }
 
-}  // namespace
+} // namespace
 
 void guardBindingEvents(lua_State* L) {
     // Metatables of the bound types are kept in the registry.
@@ -89,4 +89,4 @@ void guardBindingEvents(lua_State* L) {
     }
 }
 
-}  // namespace wexaAnimation
+} // namespace wexaAnimation

@@ -16,4 +16,4 @@ namespace wexaAnimation {
 // bindings were opened: events already wrapped are left as they are.
 void guardBindingEvents(lua_State* L);
 
-}  // namespace wexaAnimation
+} // namespace wexaAnimation

@@ -1,6 +1,6 @@
-#include "CoroutineLibrary.h"
+#include "animation/CoroutineLibrary.h"
 
-#include "Fiber.h"
+#include "animation/Fiber.h"
 
 #include <lua.hpp>
 
@@ -37,7 +37,7 @@ struct Coroutine {
     std::unique_ptr<Fiber> fiber;
     Status status = Status::Suspended;
     Coroutine* resumer = nullptr;
-    int depth = 0; // coroutines below this one in the chain of resumers, plus one
+    int depth = 0;    // coroutines below this one in the chain of resumers, plus one
     int transfer = 0; // values handed over by the last switch
     bool failed = false;
     bool killing = false; // being collected while suspended: unwinding its stack
@@ -81,7 +81,9 @@ const char* const CollectedMessage = "coroutine collected";
 
 // Raised before every instruction of a coroutine that is being unwound, so that no pcall
 // can keep it running.
-void killHook(lua_State* L, lua_Debug*) { luaL_error(L, CollectedMessage); }
+void killHook(lua_State* L, lua_Debug*) {
+    luaL_error(L, CollectedMessage);
+}
 
 // Runs c on its own stack until it yields or ends. The coroutine running now (if any) is its
 // resumer and counts as normal meanwhile.
@@ -115,7 +117,8 @@ int gcCoroutine(lua_State* L) {
 int resumeCoroutine(lua_State* L, Coroutine* c, int nargs) {
     if (c->status != Status::Suspended) {
         lua_pop(L, nargs);
-        lua_pushstring(L, c->status == Status::Dead ? "cannot resume dead coroutine" : "cannot resume non-suspended coroutine");
+        lua_pushstring(L, c->status == Status::Dead ? "cannot resume dead coroutine"
+                                                    : "cannot resume non-suspended coroutine");
         return -1;
     }
     if (running && running->depth >= MaxNesting) {

@@ -1,4 +1,4 @@
-#include "Fiber.h"
+#include "animation/Fiber.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -142,7 +142,8 @@ void Fiber::finish() {
 }
 
 void Fiber::trampoline(unsigned low, unsigned high) {
-    auto* fiber = reinterpret_cast<Fiber*>(static_cast<std::uintptr_t>(low) | (static_cast<std::uintptr_t>(high) << 32));
+    auto* fiber =
+        reinterpret_cast<Fiber*>(static_cast<std::uintptr_t>(low) | (static_cast<std::uintptr_t>(high) << 32));
     fiber->afterSwitchIn();
     fiber->entry_(fiber->argument_);
     fiber->finish();

@@ -1,10 +1,10 @@
-#include "GlobalTime.h"
+#include "animation/GlobalTime.h"
 
-#include "BindingEventGuard.h"
-#include "Script.h"
-#include "ScriptBindings.h"
-#include "SingletonSlot.h"
-#include "SystemClock.h"
+#include "animation/BindingEventGuard.h"
+#include "animation/Script.h"
+#include "animation/ScriptBindings.h"
+#include "animation/SingletonSlot.h"
+#include "util/SystemClock.h"
 
 #include <memory>
 
@@ -18,7 +18,9 @@ SingletonSlot<GlobalTime>& slot() {
 }
 } // namespace
 
-GlobalTime* GlobalTime::instance() { return slot().instance(); }
+GlobalTime* GlobalTime::instance() {
+    return slot().instance();
+}
 
 GlobalTime::GlobalTime() {
     slot().publish(this);
@@ -29,7 +31,9 @@ GlobalTime::GlobalTime() {
     script->eval("GlobalTime = wexaAnimation.GlobalTime:instance();");
 }
 
-GlobalTime::~GlobalTime() { slot().withdraw(this); }
+GlobalTime::~GlobalTime() {
+    slot().withdraw(this);
+}
 
 double GlobalTime::clockSeconds() {
     const std::uint32_t now = wexaUtil::clockMilliseconds();
@@ -56,18 +60,32 @@ void GlobalTime::update() {
     time_ = t;
 }
 
-void GlobalTime::setFps(float fps) { fps_ = fps > 0.0f ? fps : 30.0f; }
-float GlobalTime::getFps() const { return fps_; }
-void GlobalTime::setConstantInterval(bool constant) { constantInterval_ = constant; }
-bool GlobalTime::getConstantInterval() const { return constantInterval_; }
-void GlobalTime::setDt(double dt) { dt_ = dt; }
-double GlobalTime::getDt() const { return constantInterval_ ? 1.0 / fps_ : dt_; }
+void GlobalTime::setFps(float fps) {
+    fps_ = fps > 0.0f ? fps : 30.0f;
+}
+float GlobalTime::getFps() const {
+    return fps_;
+}
+void GlobalTime::setConstantInterval(bool constant) {
+    constantInterval_ = constant;
+}
+bool GlobalTime::getConstantInterval() const {
+    return constantInterval_;
+}
+void GlobalTime::setDt(double dt) {
+    dt_ = dt;
+}
+double GlobalTime::getDt() const {
+    return constantInterval_ ? 1.0 / fps_ : dt_;
+}
 
 void GlobalTime::setTime(double seconds) {
     origin_ = clockSeconds() - seconds;
     time_ = seconds;
 }
 
-double GlobalTime::getTime() const { return time_; }
+double GlobalTime::getTime() const {
+    return time_;
+}
 
 } // namespace wexaAnimation

@@ -1,4 +1,4 @@
-#include "Key.h"
+#include "animation/Key.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,7 +10,8 @@ namespace wexaAnimation {
 
 namespace {
 
-const char* const TypeNames[] = {"none", "float", "int", "bool", "fader", "vec1", "vec3", "quat", "value", "script", "string"};
+const char* const TypeNames[] = {"none", "float", "int",   "bool",   "fader", "vec1",
+                                 "vec3", "quat",  "value", "script", "string"};
 
 // "%g": six significant digits, the shorter of fixed and exponent form (to_chars with a
 // precision is specified to match printf, and is much faster on the playback path).
@@ -20,7 +21,9 @@ std::string formatNumber(double value) {
     return std::string(buffer, result.ptr);
 }
 
-double leadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double leadingNumber(const std::string& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
 
 int leadingInteger(const std::string& text) {
     const long value = std::strtol(text.c_str(), nullptr, 10);
@@ -89,7 +92,9 @@ std::string quoted(const std::string& text) {
     return "table.concat({" + items + "})";
 }
 
-double ease(double s) { return 0.5 - 0.5 * std::cos(M_PI * s); }
+double ease(double s) {
+    return 0.5 - 0.5 * std::cos(M_PI * s);
+}
 
 void slerp(const double* p, const double* q, double s, double* out) {
     double cosAngle = p[0] * q[0] + p[1] * q[1] + p[2] * q[2] + p[3] * q[3];
@@ -119,7 +124,9 @@ ValueType valueTypeFromName(const std::string& name) {
     return ValueType::Value;
 }
 
-const char* valueTypeName(ValueType type) { return TypeNames[static_cast<int>(type)]; }
+const char* valueTypeName(ValueType type) {
+    return TypeNames[static_cast<int>(type)];
+}
 
 int defaultMode(ValueType type) {
     switch (type) {
@@ -127,17 +134,16 @@ int defaultMode(ValueType type) {
     case ValueType::Fader:
     case ValueType::Vec1:
     case ValueType::Vec3:
-    case ValueType::Quat:
-        return KeyEase;
+    case ValueType::Quat: return KeyEase;
     case ValueType::Int:
-    case ValueType::String:
-        return KeyStep;
-    default:
-        return KeyOnly;
+    case ValueType::String: return KeyStep;
+    default: return KeyOnly;
     }
 }
 
-bool isTextType(ValueType type) { return type == ValueType::Value || type == ValueType::Script || type == ValueType::String; }
+bool isTextType(ValueType type) {
+    return type == ValueType::Value || type == ValueType::Script || type == ValueType::String;
+}
 
 Key::Key(ValueType type, int frame) : type(type), frame(frame), mode(defaultMode(type)) {
     if (type == ValueType::Quat)
@@ -149,24 +155,13 @@ Key::Key(ValueType type, int frame) : type(type), frame(frame), mode(defaultMode
 bool Key::setValue(const std::string& value) {
     double parsed[4] = {number[0], number[1], number[2], number[3]};
     switch (type) {
-    case ValueType::None:
-        return false;
-    case ValueType::Float:
-        parsed[0] = leadingNumber(value);
-        break;
-    case ValueType::Vec1:
-        parsed[0] = static_cast<float>(leadingNumber(value));
-        break;
-    case ValueType::Int:
-        parsed[0] = leadingInteger(value);
-        break;
+    case ValueType::None: return false;
+    case ValueType::Float: parsed[0] = leadingNumber(value); break;
+    case ValueType::Vec1: parsed[0] = static_cast<float>(leadingNumber(value)); break;
+    case ValueType::Int: parsed[0] = leadingInteger(value); break;
     case ValueType::Bool:
-    case ValueType::Fader:
-        parsed[0] = (value == "false" || value == "0") ? 0.0 : 1.0;
-        break;
-    case ValueType::Vec3:
-        readComponents(value, 3, parsed);
-        break;
+    case ValueType::Fader: parsed[0] = (value == "false" || value == "0") ? 0.0 : 1.0; break;
+    case ValueType::Vec3: readComponents(value, 3, parsed); break;
     case ValueType::Quat:
         if (readComponents(value, 4, parsed))
             for (double& c : parsed)
@@ -186,30 +181,30 @@ bool Key::setValue(const std::string& value) {
     return true;
 }
 
-std::string Key::toString() const { return format(type, number, text); }
+std::string Key::toString() const {
+    return format(type, number, text);
+}
 
-std::string Key::literal(const std::string& text) { return quoted(text); }
+std::string Key::literal(const std::string& text) {
+    return quoted(text);
+}
 
 std::string Key::format(ValueType type, const double* number, const std::string& text) {
     switch (type) {
-    case ValueType::None:
-        return {};
+    case ValueType::None: return {};
     case ValueType::Float:
-    case ValueType::Vec1:
-        return formatNumber(number[0]);
+    case ValueType::Vec1: return formatNumber(number[0]);
     case ValueType::Int:
         // Whole digits: "%g" would round large values and they would not read back.
         return std::to_string(static_cast<long long>(number[0]));
     case ValueType::Bool:
-    case ValueType::Fader:
-        return number[0] != 0.0 ? "true" : "false";
+    case ValueType::Fader: return number[0] != 0.0 ? "true" : "false";
     case ValueType::Vec3:
         return formatNumber(number[0]) + ", " + formatNumber(number[1]) + ", " + formatNumber(number[2]);
     case ValueType::Quat:
         return formatNumber(number[0]) + ", " + formatNumber(number[1]) + ", " + formatNumber(number[2]) + ", " +
                formatNumber(number[3]);
-    default:
-        return text;
+    default: return text;
     }
 }
 

@@ -1,11 +1,13 @@
-#include "KeyTrack.h"
+#include "animation/KeyTrack.h"
 
 #include <algorithm>
 
 namespace wexaAnimation {
 
 namespace {
-bool frameBefore(const Key& key, int frame) { return key.frame < frame; }
+bool frameBefore(const Key& key, int frame) {
+    return key.frame < frame;
+}
 } // namespace
 
 bool KeyTrack::set(int frame, const std::string& value, int mode) {

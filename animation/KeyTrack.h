@@ -1,7 +1,7 @@
 #pragma once
 // The keys of one timeline track, sorted by frame, and how they act at a frame: which key
 // applies and with what interpolated value.
-#include "Key.h"
+#include "animation/Key.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Object.h"
+#include "animation/Object.h"
 
 #include <algorithm>
 
@@ -23,7 +23,8 @@ Object* Object::addChild(const std::string& name, bool persistent) {
 }
 
 bool Object::removeChild(const Object* child) {
-    const auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+    const auto it =
+        std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
     if (it == children_.end())
         return false;
     children_.erase(it);
@@ -100,8 +101,9 @@ void Object::clear() {
         c->clear();
     for (auto& p : properties_)
         p->track().clear();
-    properties_.erase(std::remove_if(properties_.begin(), properties_.end(), [](const auto& p) { return p->isPersistent(); }),
-                      properties_.end());
+    properties_.erase(
+        std::remove_if(properties_.begin(), properties_.end(), [](const auto& p) { return p->isPersistent(); }),
+        properties_.end());
 }
 
 } // namespace wexaAnimation

@@ -1,7 +1,7 @@
 #pragma once
 // A named node of the timeline's object tree: owns its child objects and its properties and
 // knows every frame that carries a key below it.
-#include "Property.h"
+#include "animation/Property.h"
 
 #include <memory>
 #include <set>

@@ -1,4 +1,4 @@
-#include "OnOffFade.h"
+#include "animation/OnOffFade.h"
 
 namespace wexaAnimation {
 

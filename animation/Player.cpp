@@ -1,13 +1,15 @@
-#include "Player.h"
+#include "animation/Player.h"
 
-#include "GlobalTime.h"
+#include "animation/GlobalTime.h"
 
 #include <cmath>
 
 namespace wexaAnimation {
 
 namespace {
-double globalNow() { return GlobalTime::instance()->getTime(); }
+double globalNow() {
+    return GlobalTime::instance()->getTime();
+}
 
 // Truncates toward zero into the int range (positions far outside it are clamped first).
 int toFrame(double value) {
@@ -25,8 +27,12 @@ int toFrame(double value) {
 
 Player::~Player() = default;
 
-void Player::setFrameMode(bool frameMode) { frameMode_ = frameMode; }
-bool Player::getFrameMode() const { return frameMode_; }
+void Player::setFrameMode(bool frameMode) {
+    frameMode_ = frameMode;
+}
+bool Player::getFrameMode() const {
+    return frameMode_;
+}
 
 bool Player::update() {
     if (!playing_)
@@ -37,14 +43,18 @@ bool Player::update() {
     return wrapped_;
 }
 
-void Player::rewind() { setTime(0.0); }
+void Player::rewind() {
+    setTime(0.0);
+}
 
 void Player::play() {
     playing_ = true;
     startStamp_ = globalNow() - getTime();
 }
 
-void Player::pause() { playing_ = false; }
+void Player::pause() {
+    playing_ = false;
+}
 
 void Player::nextFrame() {
     const int before = getFrame();
@@ -59,22 +69,30 @@ void Player::gotoEnd() {
         setTime(getDuration());
 }
 
-bool Player::isPlaying() const { return playing_; }
+bool Player::isPlaying() const {
+    return playing_;
+}
 
 void Player::setFrame(int frame) {
     if (frameRate_ != 0.0)
         setTime(frame / frameRate_);
 }
 
-int Player::getFrame() const { return frameMode_ ? frame_ : toFrame(time_ * frameRate_); }
+int Player::getFrame() const {
+    return frameMode_ ? frame_ : toFrame(time_ * frameRate_);
+}
 
 void Player::setFrameLength(int frameLength) {
     frameLength_ = frameLength;
     duration_ = frameRate_ != 0.0 ? frameLength / frameRate_ : 0.0;
 }
 
-int Player::getFrameLength() const { return frameLength_; }
-int Player::getPreviousFrame() const { return previousFrame_; }
+int Player::getFrameLength() const {
+    return frameLength_;
+}
+int Player::getPreviousFrame() const {
+    return previousFrame_;
+}
 
 void Player::setTime(double t) {
     wrapped_ = false;
@@ -142,19 +160,35 @@ double Player::getTime() const {
     return time_;
 }
 
-bool Player::isBusy() const { return false; }
+bool Player::isBusy() const {
+    return false;
+}
 
 void Player::setDuration(double seconds) {
     duration_ = seconds;
     frameLength_ = toFrame(seconds * frameRate_);
 }
 
-double Player::getDuration() const { return duration_; }
-void Player::setFrameRate(double frameRate) { frameRate_ = frameRate; }
-double Player::getFrameRate() const { return frameRate_; }
-void Player::setLoop(bool loop) { loop_ = loop; }
-bool Player::getLoop() const { return loop_; }
-void Player::setChanged(bool changed) { changed_ = changed; }
-bool Player::getChanged() const { return changed_; }
+double Player::getDuration() const {
+    return duration_;
+}
+void Player::setFrameRate(double frameRate) {
+    frameRate_ = frameRate;
+}
+double Player::getFrameRate() const {
+    return frameRate_;
+}
+void Player::setLoop(bool loop) {
+    loop_ = loop;
+}
+bool Player::getLoop() const {
+    return loop_;
+}
+void Player::setChanged(bool changed) {
+    changed_ = changed;
+}
+bool Player::getChanged() const {
+    return changed_;
+}
 
 } // namespace wexaAnimation

@@ -1,6 +1,6 @@
-#include "Property.h"
+#include "animation/Property.h"
 
-#include "Object.h"
+#include "animation/Object.h"
 
 namespace wexaAnimation {
 

@@ -1,7 +1,7 @@
 #pragma once
 // An animated property of a timeline object: a typed key track applied by assigning the
 // property's script path, or by calling a setter method on the owner's script table.
-#include "KeyTrack.h"
+#include "animation/KeyTrack.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "Script.h"
+#include "animation/Script.h"
 
-#include "BindingEventGuard.h"
-#include "CoroutineLibrary.h"
-#include "GlobalTime.h"
-#include "ScriptBindings.h"
-#include "SingletonSlot.h"
-#include "StateManager.h"
+#include "animation/BindingEventGuard.h"
+#include "animation/CoroutineLibrary.h"
+#include "animation/GlobalTime.h"
+#include "animation/ScriptBindings.h"
+#include "animation/SingletonSlot.h"
+#include "animation/StateManager.h"
 
 #include <lua.hpp>
 
@@ -32,19 +32,25 @@ std::string withForwardSlashes(std::string text) {
     return text;
 }
 
-Script* scriptOf(lua_State* L) { return static_cast<Script*>(lua_touserdata(L, lua_upvalueindex(1))); }
+Script* scriptOf(lua_State* L) {
+    return static_cast<Script*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
 
 } // namespace
 
-Script* Script::instance() { return slot().instance(); }
+Script* Script::instance() {
+    return slot().instance();
+}
 
 Script::Script() {
     // Published first: calls made while the engine is being built reach this instance.
     slot().publish(this);
 
     L_ = luaL_newstate();
-    const luaL_Reg libraries[] = {{"", luaopen_base},        {LUA_TABLIBNAME, luaopen_table},
-                                  {LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math},
+    const luaL_Reg libraries[] = {{"", luaopen_base},
+                                  {LUA_TABLIBNAME, luaopen_table},
+                                  {LUA_STRLIBNAME, luaopen_string},
+                                  {LUA_MATHLIBNAME, luaopen_math},
                                   {LUA_DBLIBNAME, luaopen_debug}};
     for (const luaL_Reg& lib : libraries) {
         lua_pushcfunction(L_, lib.func);
@@ -88,7 +94,9 @@ bool Script::isRunning() const {
     return false;
 }
 
-lua_State* Script::runningState() const { return wexaAnimation::CoroutineLibrary::runningThread(L_); }
+lua_State* Script::runningState() const {
+    return wexaAnimation::CoroutineLibrary::runningThread(L_);
+}
 
 std::string Script::run(const std::string& code, bool* loadFailed) {
     lua_State* L = runningState();
@@ -231,10 +239,10 @@ int Script::luaWaitFrame(lua_State* L) {
     Script* self = scriptOf(L);
     const double frames = lua_tonumber(L, 1);
     // Truncated and held to the int range; NaN (which has no int value) counts as 0.
-    self->waitFrameCount_ = std::isnan(frames)         ? 0
-                            : frames > 2147483647.0    ? 2147483647
-                            : frames < -2147483647.0   ? -2147483647
-                                                       : static_cast<int>(frames);
+    self->waitFrameCount_ = std::isnan(frames)       ? 0
+                            : frames > 2147483647.0  ? 2147483647
+                            : frames < -2147483647.0 ? -2147483647
+                                                     : static_cast<int>(frames);
     char message[64];
     std::snprintf(message, sizeof message, "Waiting %i frames.\n", self->waitFrameCount_);
     self->requestWait(WAIT_FRAME, message);

@@ -2,9 +2,9 @@
 // Script:delete() with one more check than the generated form: an engine cannot be destroyed
 // by code that runs in its own Lua state (the state would be closed under the running code);
 // that call raises an error instead.
-#include "CoroutineLibrary.h"
-#include "Script.h"
-#include "ScriptObjectDelete.h"
+#include "animation/CoroutineLibrary.h"
+#include "animation/Script.h"
+#include "animation/ScriptObjectDelete.h"
 
 #include <lua.hpp>
 #include <tolua++.h>

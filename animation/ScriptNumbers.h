@@ -9,7 +9,9 @@
 #include <cmath>
 #include <limits>
 
-inline int tolua_isvarnelint(lua_State* L, int lo, int def, tolua_Error* err) { return tolua_isnumber(L, lo, def, err); }
+inline int tolua_isvarnelint(lua_State* L, int lo, int def, tolua_Error* err) {
+    return tolua_isnumber(L, lo, def, err);
+}
 
 inline int tolua_tovarnelint(lua_State* L, int narg, lua_Number def) {
     const lua_Number value = tolua_tonumber(L, narg, def);

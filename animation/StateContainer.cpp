@@ -1,5 +1,7 @@
-#include "StateContainer.h"
+#include "animation/StateContainer.h"
 
-#include "StateManager.h"
+#include "animation/StateManager.h"
 
-StateContainer::~StateContainer() { StateManager::forgetContainer(this); }
+StateContainer::~StateContainer() {
+    StateManager::forgetContainer(this);
+}

@@ -1,8 +1,8 @@
-#include "StateManager.h"
+#include "animation/StateManager.h"
 
-#include "Script.h"
-#include "SingletonSlot.h"
-#include "StateContainer.h"
+#include "animation/Script.h"
+#include "animation/SingletonSlot.h"
+#include "animation/StateContainer.h"
 
 #include <algorithm>
 #include <fstream>
@@ -23,9 +23,13 @@ std::vector<StateManager*>& liveManagers() {
 }
 } // namespace
 
-StateManager* StateManager::instance() { return slot().instance(); }
+StateManager* StateManager::instance() {
+    return slot().instance();
+}
 
-StateManager* StateManager::existing() { return slot().current(); }
+StateManager* StateManager::existing() {
+    return slot().current();
+}
 
 StateManager::StateManager() {
     liveManagers().push_back(this);
@@ -50,9 +54,13 @@ void StateManager::registerContainer(StateContainer* container) {
         containers_.push_back(container);
 }
 
-int StateManager::getNumContainers() const { return static_cast<int>(containers_.size()); }
+int StateManager::getNumContainers() const {
+    return static_cast<int>(containers_.size());
+}
 
-void StateManager::set(const std::string& text) { Script::instance()->eval(text); }
+void StateManager::set(const std::string& text) {
+    Script::instance()->eval(text);
+}
 
 std::string StateManager::get() const {
     std::string state;
@@ -72,8 +80,12 @@ void StateManager::restore() {
         set(stored_);
 }
 
-std::string StateManager::getStored() const { return stored_; }
-bool StateManager::canRestore() const { return !stored_.empty(); }
+std::string StateManager::getStored() const {
+    return stored_;
+}
+bool StateManager::canRestore() const {
+    return !stored_.empty();
+}
 
 bool StateManager::storeAsInit() {
     std::ofstream file(InitFile, std::ios::out | std::ios::trunc);
@@ -84,4 +96,6 @@ bool StateManager::storeAsInit() {
     return !file.fail();
 }
 
-void StateManager::resetInit() { std::ofstream file(InitFile, std::ios::out | std::ios::trunc); }
+void StateManager::resetInit() {
+    std::ofstream file(InitFile, std::ios::out | std::ios::trunc);
+}

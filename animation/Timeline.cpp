@@ -1,9 +1,9 @@
-#include "Timeline.h"
+#include "animation/Timeline.h"
 
-#include "BindingEventGuard.h"
-#include "Script.h"
-#include "ScriptBindings.h"
-#include "SingletonSlot.h"
+#include "animation/BindingEventGuard.h"
+#include "animation/Script.h"
+#include "animation/ScriptBindings.h"
+#include "animation/SingletonSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,13 +27,19 @@ void serializeTrack(const char* call, const KeyTrack& track, std::string& out) {
     }
 }
 
-Script* engine() { return Script::instance(); }
+Script* engine() {
+    return Script::instance();
+}
 
 } // namespace
 
-Timeline* Timeline::instance() { return slot().instance(); }
+Timeline* Timeline::instance() {
+    return slot().instance();
+}
 
-Timeline* Timeline::existing() { return slot().current(); }
+Timeline* Timeline::existing() {
+    return slot().current();
+}
 
 Timeline::Timeline() {
     slot().publish(this);
@@ -116,7 +122,9 @@ bool Timeline::applyObject(Object* object, int previous, int frame, unsigned str
     return true;
 }
 
-void Timeline::start() { player_.rewind(); }
+void Timeline::start() {
+    player_.rewind();
+}
 
 void Timeline::prevKey() {
     const Object* object = selectedObject_ ? selectedObject_ : root_.get();
@@ -132,17 +140,27 @@ void Timeline::nextKey() {
     setFrame(it == frames.end() ? getFrameLength() : *it);
 }
 
-void Timeline::play() { player_.play(); }
-void Timeline::pause() { player_.pause(); }
+void Timeline::play() {
+    player_.play();
+}
+void Timeline::pause() {
+    player_.pause();
+}
 
 void Timeline::stop() {
     player_.pause();
     player_.rewind();
 }
 
-void Timeline::end() { player_.gotoEnd(); }
-void Timeline::nextFrame() { player_.nextFrame(); }
-bool Timeline::isPlaying() const { return player_.isPlaying(); }
+void Timeline::end() {
+    player_.gotoEnd();
+}
+void Timeline::nextFrame() {
+    player_.nextFrame();
+}
+bool Timeline::isPlaying() const {
+    return player_.isPlaying();
+}
 
 void Timeline::recordProperty(Property* property) {
     // The key statement names no property: it acts on the selection, so select this one
@@ -183,9 +201,13 @@ void Timeline::recordState() {
         addFrameScript(getFrame(), stateHook_());
 }
 
-bool Timeline::addLabel(int frame, const std::string& name, int mode) { return labels_.set(frame, name, mode < 0 ? KeyOnly : mode); }
+bool Timeline::addLabel(int frame, const std::string& name, int mode) {
+    return labels_.set(frame, name, mode < 0 ? KeyOnly : mode);
+}
 
-bool Timeline::removeLabel(int frame) { return labels_.remove(frame); }
+bool Timeline::removeLabel(int frame) {
+    return labels_.remove(frame);
+}
 
 bool Timeline::jumpTo(const std::string& label) {
     for (const Key& key : labels_.keys()) {
@@ -197,7 +219,9 @@ bool Timeline::jumpTo(const std::string& label) {
     return false;
 }
 
-void Timeline::jumpTo(int frame) { setFrame(frame); }
+void Timeline::jumpTo(int frame) {
+    setFrame(frame);
+}
 
 bool Timeline::setFrameScript(int frame, const std::string& code, int mode) {
     if (!frameScripts_.set(frame, code, mode < 0 ? KeyOnly : mode))
@@ -211,7 +235,9 @@ bool Timeline::addFrameScript(int frame, const std::string& code, int mode) {
     return setFrameScript(frame, existing ? existing->text + code : code, mode);
 }
 
-bool Timeline::removeFrameScript(int frame) { return frameScripts_.remove(frame); }
+bool Timeline::removeFrameScript(int frame) {
+    return frameScripts_.remove(frame);
+}
 
 Object* Timeline::addObject(const std::string& path) {
     Object* object = root_.get();
@@ -279,8 +305,8 @@ Property* Timeline::addProperty(const std::string& path, const std::string& type
     return property;
 }
 
-Property* Timeline::addFuncProperty(const std::string& path, const std::string& type, bool enabled, const std::string& setter,
-                                    const std::string& getter) {
+Property* Timeline::addFuncProperty(const std::string& path, const std::string& type, bool enabled,
+                                    const std::string& setter, const std::string& getter) {
     const std::size_t dot = path.rfind('.');
     Object* object = dot == std::string::npos ? root_.get() : root_->findByFullName(path.substr(0, dot));
     const bool existed = object && object->property(dot == std::string::npos ? path : path.substr(dot + 1));
@@ -328,18 +354,38 @@ bool Timeline::removeKey(int frame) {
     return true;
 }
 
-void Timeline::setSelectedValue(const std::string& value) { addKey(getFrame(), value, -1); }
+void Timeline::setSelectedValue(const std::string& value) {
+    addKey(getFrame(), value, -1);
+}
 
-std::string Timeline::getSelectedValue() const { return {}; }
+std::string Timeline::getSelectedValue() const {
+    return {};
+}
 
-void Timeline::setFrame(int frame) { player_.setFrame(frame); }
-int Timeline::getFrame() const { return player_.getFrame(); }
-void Timeline::setFrameLength(int frameLength) { player_.setFrameLength(frameLength); }
-int Timeline::getFrameLength() const { return player_.getFrameLength(); }
-void Timeline::setFrameRate(double frameRate) { player_.setFrameRate(frameRate); }
-double Timeline::getFrameRate() const { return player_.getFrameRate(); }
-void Timeline::setLoop(bool loop) { player_.setLoop(loop); }
-bool Timeline::getLoop() const { return player_.getLoop(); }
+void Timeline::setFrame(int frame) {
+    player_.setFrame(frame);
+}
+int Timeline::getFrame() const {
+    return player_.getFrame();
+}
+void Timeline::setFrameLength(int frameLength) {
+    player_.setFrameLength(frameLength);
+}
+int Timeline::getFrameLength() const {
+    return player_.getFrameLength();
+}
+void Timeline::setFrameRate(double frameRate) {
+    player_.setFrameRate(frameRate);
+}
+double Timeline::getFrameRate() const {
+    return player_.getFrameRate();
+}
+void Timeline::setLoop(bool loop) {
+    player_.setLoop(loop);
+}
+bool Timeline::getLoop() const {
+    return player_.getLoop();
+}
 
 void Timeline::serializeObject(const Object* object, std::string& out) const {
     // Names are plain quoted texts; Key::literal falls back to a long bracket only for a
@@ -349,8 +395,8 @@ void Timeline::serializeObject(const Object* object, std::string& out) const {
         out += "Timeline:addObject(" + Key::literal(object->fullName()) + ");\n";
     for (const auto& property : object->properties()) {
         if (property->isPersistent()) {
-            const std::string head = Key::literal(property->fullName()) + ", \"" + valueTypeName(property->type()) + "\", " +
-                                     (property->isEnabled() ? "true" : "false");
+            const std::string head = Key::literal(property->fullName()) + ", \"" + valueTypeName(property->type()) +
+                                     "\", " + (property->isEnabled() ? "true" : "false");
             if (property->isFunction())
                 out += "Timeline:addFuncProperty(" + head + ", " + Key::literal(property->setter()) + ", " +
                        Key::literal(property->getter()) + ");";

@@ -2,9 +2,9 @@
 // The keyframe timeline: a tree of named objects with typed, keyed properties, labels, frame
 // scripts and a que, driven by its own play head and advanced once per animation tick. Keys
 // and frame scripts take effect as statements run in the script engine.
-#include "KeyTrack.h"
-#include "Object.h"
-#include "Player.h"
+#include "animation/KeyTrack.h"
+#include "animation/Object.h"
+#include "animation/Player.h"
 
 #include <functional>
 #include <memory>

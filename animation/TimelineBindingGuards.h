@@ -2,8 +2,8 @@
 // Timeline:delete() with one more check than the generated form: a timeline cannot be
 // destroyed by a statement that it is itself running (a frame script, a key, a recording);
 // that call raises an error instead.
-#include "ScriptObjectDelete.h"
-#include "Timeline.h"
+#include "animation/ScriptObjectDelete.h"
+#include "animation/Timeline.h"
 
 #include <lua.hpp>
 #include <tolua++.h>

@@ -29,7 +29,10 @@ public:
             land();
     }
     // Sets the value at once and stops any movement.
-    void setValue(const T& value) { value_ = start_ = target_ = value; moving_ = false; }
+    void setValue(const T& value) {
+        value_ = start_ = target_ = value;
+        moving_ = false;
+    }
     const T& value() const { return value_; }
     const T& target() const { return target_; }
     bool isMoving() const { return moving_; }
@@ -47,7 +50,11 @@ public:
     }
 
 private:
-    void land() { value_ = target_; progress_ = 1.0; moving_ = false; }
+    void land() {
+        value_ = target_;
+        progress_ = 1.0;
+        moving_ = false;
+    }
 
     T value_, start_, target_;
     double duration_ = DefaultTransitionDuration;

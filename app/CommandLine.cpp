@@ -1,8 +1,8 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "DomeRenderer.h"
-#include "QVarnelMainWindow.h"
-#include "QVarnelWidget.h"
+#include "view/DomeRenderer.h"
+#include "app/QVarnelMainWindow.h"
+#include "view/QVarnelWidget.h"
 
 #include <QHash>
 
@@ -10,13 +10,11 @@
 
 namespace CommandLine {
 
-bool hasOption(const QStringList& arguments, const QString& option)
-{
+bool hasOption(const QStringList& arguments, const QString& option) {
     return arguments.contains(option, Qt::CaseSensitive);
 }
 
-void apply(QVarnelMainWindow& window, const QStringList& arguments)
-{
+void apply(QVarnelMainWindow& window, const QStringList& arguments) {
     using Valued = std::function<void(const QString&)>;
     using Plain = std::function<void()>;
     const QHash<QString, Valued> valued = {

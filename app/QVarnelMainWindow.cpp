@@ -1,11 +1,11 @@
-#include "QVarnelMainWindow.h"
+#include "app/QVarnelMainWindow.h"
 
-#include "DomeRenderer.h"
-#include "EnvironmentConfig.h"
-#include "JoystickPoller.h"
-#include "PathUtil.h"
-#include "QVarnelProgress.h"
-#include "QVarnelWidget.h"
+#include "view/DomeRenderer.h"
+#include "util/EnvironmentConfig.h"
+#include "app/JoystickPoller.h"
+#include "util/PathUtil.h"
+#include "app/QVarnelProgress.h"
+#include "view/QVarnelWidget.h"
 #include "ui_QVarnelMainWindow.h"
 
 #include <QApplication>
@@ -30,8 +30,7 @@ constexpr int TickIntervalMs = 100;
 constexpr int SliderSpan = 5000;
 constexpr int SliderHoldOffTicks = 2;
 
-std::string toLocal(const QString& text)
-{
+std::string toLocal(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
 
@@ -47,9 +46,7 @@ public:
 } // namespace
 
 QVarnelMainWindow::QVarnelMainWindow(QWidget* parent, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags)
-    , ui_(std::make_unique<Ui::QVarnelMainWindow>())
-{
+    : QMainWindow(parent, flags), ui_(std::make_unique<Ui::QVarnelMainWindow>()) {
     Q_INIT_RESOURCE(VarnelViewer);
     ui_->setupUi(this);
     ui_->mainToolBar->hide();
@@ -105,48 +102,40 @@ QVarnelMainWindow::QVarnelMainWindow(QWidget* parent, Qt::WindowFlags flags)
     ui_->varnel->setFocus();
 }
 
-QVarnelMainWindow::~QVarnelMainWindow()
-{
+QVarnelMainWindow::~QVarnelMainWindow() {
     tickTimer_.stop();
     slideTimer_.stop();
     // The progress object unregisters itself before its dialog (a child) goes.
     progress_.reset();
 }
 
-QVarnelWidget* QVarnelMainWindow::view() const
-{
+QVarnelWidget* QVarnelMainWindow::view() const {
     return ui_->varnel;
 }
 
-DomeRenderer& QVarnelMainWindow::renderer() const
-{
+DomeRenderer& QVarnelMainWindow::renderer() const {
     return ui_->varnel->renderer();
 }
 
-void QVarnelMainWindow::redraw()
-{
+void QVarnelMainWindow::redraw() {
     ui_->varnel->update();
 }
 
 // --- Loading ---------------------------------------------------------------------------
 
-bool QVarnelMainWindow::loadCubeMap(const QString& path)
-{
+bool QVarnelMainWindow::loadCubeMap(const QString& path) {
     return loadLayout(Layout::CubeMap, path);
 }
 
-bool QVarnelMainWindow::loadDomeMaster(const QString& path)
-{
+bool QVarnelMainWindow::loadDomeMaster(const QString& path) {
     return loadLayout(Layout::DomeMaster, path);
 }
 
-bool QVarnelMainWindow::loadPanorama(const QString& path)
-{
+bool QVarnelMainWindow::loadPanorama(const QString& path) {
     return loadLayout(Layout::Panorama, path);
 }
 
-bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path)
-{
+bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path) {
     WaitCursor wait;
     const std::string local = toLocal(path);
     DomeRenderer& r = renderer();
@@ -174,8 +163,7 @@ bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path)
     return loaded;
 }
 
-void QVarnelMainWindow::syncPlayControls()
-{
+void QVarnelMainWindow::syncPlayControls() {
     // The controls follow the play head alone: a fade that runs after a load is no playback,
     // and counting it would leave the button on "pause" over a paused source.
     DomeRenderer& r = renderer();
@@ -186,8 +174,7 @@ void QVarnelMainWindow::syncPlayControls()
     redraw();
 }
 
-void QVarnelMainWindow::loadFile(const QString& path)
-{
+void QVarnelMainWindow::loadFile(const QString& path) {
     const std::string name = toLocal(path);
     const EnvironmentConfig& config = EnvironmentConfig::instance();
     if (config.isCubeFaceName(name))
@@ -200,8 +187,7 @@ void QVarnelMainWindow::loadFile(const QString& path)
         loadDomeMaster(path);
 }
 
-void QVarnelMainWindow::loadFiles(const QStringList& paths)
-{
+void QVarnelMainWindow::loadFiles(const QStringList& paths) {
     slideList_ = paths;
     slideIndex_ = 0;
     if (!slideList_.isEmpty())
@@ -210,15 +196,13 @@ void QVarnelMainWindow::loadFiles(const QStringList& paths)
 
 // --- File menu -------------------------------------------------------------------------
 
-QString QVarnelMainWindow::chooseFile()
-{
+QString QVarnelMainWindow::chooseFile() {
     return QFileDialog::getOpenFileName(this, tr("Choose a file to open"),
                                         QString::fromLocal8Bit(renderer().dataDirectory().c_str()),
                                         tr("All files (*.*)"));
 }
 
-void QVarnelMainWindow::openSingle(Layout layout)
-{
+void QVarnelMainWindow::openSingle(Layout layout) {
     const QString path = chooseFile();
     if (path.isEmpty())
         return;
@@ -227,32 +211,27 @@ void QVarnelMainWindow::openSingle(Layout layout)
     slideIndex_ = -1;
 }
 
-void QVarnelMainWindow::on_actionFileOpen_triggered()
-{
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        this, tr("Choose files to open"), QString::fromLocal8Bit(renderer().dataDirectory().c_str()),
-        tr("All files (*.*)"));
+void QVarnelMainWindow::on_actionFileOpen_triggered() {
+    const QStringList paths = QFileDialog::getOpenFileNames(this, tr("Choose files to open"),
+                                                            QString::fromLocal8Bit(renderer().dataDirectory().c_str()),
+                                                            tr("All files (*.*)"));
     if (!paths.isEmpty())
         loadFiles(paths);
 }
 
-void QVarnelMainWindow::on_actionFileOpenCubeMap_triggered()
-{
+void QVarnelMainWindow::on_actionFileOpenCubeMap_triggered() {
     openSingle(Layout::CubeMap);
 }
 
-void QVarnelMainWindow::on_actionFileOpenDomeMaster_triggered()
-{
+void QVarnelMainWindow::on_actionFileOpenDomeMaster_triggered() {
     openSingle(Layout::DomeMaster);
 }
 
-void QVarnelMainWindow::on_actionFileOpenPanorama_triggered()
-{
+void QVarnelMainWindow::on_actionFileOpenPanorama_triggered() {
     openSingle(Layout::Panorama);
 }
 
-void QVarnelMainWindow::on_actionFileOpenSceneFile_triggered()
-{
+void QVarnelMainWindow::on_actionFileOpenSceneFile_triggered() {
     // Scenes are not loaded from here; choosing one only ends the slide list.
     if (chooseFile().isEmpty())
         return;
@@ -265,98 +244,95 @@ void QVarnelMainWindow::on_actionFileSaveImage_triggered() {}
 void QVarnelMainWindow::on_actionFileSaveMovie_triggered() {}
 void QVarnelMainWindow::on_actionViewSliced_triggered() {}
 
-void QVarnelMainWindow::on_actionFileExit_triggered()
-{
+void QVarnelMainWindow::on_actionFileExit_triggered() {
     close();
 }
 
 // --- View menu -------------------------------------------------------------------------
 
-void QVarnelMainWindow::on_actionViewCamera_triggered()
-{
+void QVarnelMainWindow::on_actionViewCamera_triggered() {
     renderer().setRenderMode(RenderMode::Camera);
     redraw();
 }
 
-void QVarnelMainWindow::setCubeFace(int face)
-{
+void QVarnelMainWindow::setCubeFace(int face) {
     renderer().setRenderMode(RenderMode::CubeFace);
     renderer().setCubeFace(static_cast<CubeFace>(face));
     redraw();
 }
 
-void QVarnelMainWindow::on_actionViewCubeFront_triggered() { setCubeFace(0); }
-void QVarnelMainWindow::on_actionViewCubeBack_triggered() { setCubeFace(1); }
-void QVarnelMainWindow::on_actionViewCubeLeft_triggered() { setCubeFace(2); }
-void QVarnelMainWindow::on_actionViewCubeRight_triggered() { setCubeFace(3); }
-void QVarnelMainWindow::on_actionViewCubeTop_triggered() { setCubeFace(4); }
-void QVarnelMainWindow::on_actionViewCubeBottom_triggered() { setCubeFace(5); }
+void QVarnelMainWindow::on_actionViewCubeFront_triggered() {
+    setCubeFace(0);
+}
+void QVarnelMainWindow::on_actionViewCubeBack_triggered() {
+    setCubeFace(1);
+}
+void QVarnelMainWindow::on_actionViewCubeLeft_triggered() {
+    setCubeFace(2);
+}
+void QVarnelMainWindow::on_actionViewCubeRight_triggered() {
+    setCubeFace(3);
+}
+void QVarnelMainWindow::on_actionViewCubeTop_triggered() {
+    setCubeFace(4);
+}
+void QVarnelMainWindow::on_actionViewCubeBottom_triggered() {
+    setCubeFace(5);
+}
 
-void QVarnelMainWindow::on_actionViewDomeMaster_triggered()
-{
+void QVarnelMainWindow::on_actionViewDomeMaster_triggered() {
     renderer().setRenderMode(RenderMode::DomeMaster);
     redraw();
 }
 
-void QVarnelMainWindow::on_actionViewPanorama_triggered()
-{
+void QVarnelMainWindow::on_actionViewPanorama_triggered() {
     renderer().setRenderMode(RenderMode::Panorama);
     redraw();
 }
 
-void QVarnelMainWindow::on_actionViewResetCamera_triggered()
-{
+void QVarnelMainWindow::on_actionViewResetCamera_triggered() {
     ui_->varnel->resetCamera();
 }
 
-void QVarnelMainWindow::on_actionViewScreen_triggered(bool checked)
-{
+void QVarnelMainWindow::on_actionViewScreen_triggered(bool checked) {
     renderer().overlay().setScreenVisible(checked);
     redraw();
 }
 
-void QVarnelMainWindow::on_actionViewWorld_triggered(bool checked)
-{
+void QVarnelMainWindow::on_actionViewWorld_triggered(bool checked) {
     renderer().overlay().setWorldVisible(checked);
     redraw();
 }
 
-void QVarnelMainWindow::on_actionViewHorizon_triggered(bool checked)
-{
+void QVarnelMainWindow::on_actionViewHorizon_triggered(bool checked) {
     renderer().overlay().setHorizonVisible(checked);
     redraw();
 }
 
-void QVarnelMainWindow::on_actionViewSafeArea_triggered(bool checked)
-{
+void QVarnelMainWindow::on_actionViewSafeArea_triggered(bool checked) {
     renderer().overlay().setSafeAreaVisible(checked);
     redraw();
 }
 
-void QVarnelMainWindow::on_actionViewMask_triggered(bool checked)
-{
+void QVarnelMainWindow::on_actionViewMask_triggered(bool checked) {
     renderer().overlay().setMaskVisible(checked);
     redraw();
 }
 
-void QVarnelMainWindow::on_actionViewTransition_triggered(bool checked)
-{
+void QVarnelMainWindow::on_actionViewTransition_triggered(bool checked) {
     renderer().setTransitionEnabled(checked);
 }
 
-void QVarnelMainWindow::on_actionViewInformation_triggered(bool checked)
-{
+void QVarnelMainWindow::on_actionViewInformation_triggered(bool checked) {
     renderer().setShowInfo(checked);
     redraw();
 }
 
-void QVarnelMainWindow::on_actionViewPlayControler_triggered(bool checked)
-{
+void QVarnelMainWindow::on_actionViewPlayControler_triggered(bool checked) {
     ui_->playControlFrame->setVisible(checked);
 }
 
-void QVarnelMainWindow::on_actionViewFullScreen_triggered(bool checked)
-{
+void QVarnelMainWindow::on_actionViewFullScreen_triggered(bool checked) {
     if (checked) {
         menuBar()->hide();
         showFullScreen();
@@ -366,8 +342,7 @@ void QVarnelMainWindow::on_actionViewFullScreen_triggered(bool checked)
     }
 }
 
-void QVarnelMainWindow::on_actionHelpAbout_triggered()
-{
+void QVarnelMainWindow::on_actionHelpAbout_triggered() {
     QMessageBox::about(this, tr("About %1").arg(ApplicationName),
                        tr("<p><b>%1 %2</b></p>"
                           "<p>A viewer for fulldome content: dome masters, panoramas and cube maps, "
@@ -378,24 +353,20 @@ void QVarnelMainWindow::on_actionHelpAbout_triggered()
 
 // --- Playback --------------------------------------------------------------------------
 
-void QVarnelMainWindow::on_actionPlayStart_triggered()
-{
+void QVarnelMainWindow::on_actionPlayStart_triggered() {
     renderer().goToStart();
     redraw();
 }
 
-void QVarnelMainWindow::on_startButton_clicked()
-{
+void QVarnelMainWindow::on_startButton_clicked() {
     on_actionPlayStart_triggered();
 }
 
-void QVarnelMainWindow::on_actionPlayPlayPause_triggered(bool checked)
-{
+void QVarnelMainWindow::on_actionPlayPlayPause_triggered(bool checked) {
     ui_->playButton->setChecked(checked);
 }
 
-void QVarnelMainWindow::on_playButton_toggled(bool checked)
-{
+void QVarnelMainWindow::on_playButton_toggled(bool checked) {
     DomeRenderer& r = renderer();
     if (checked) {
         if (!r.isPlayerPlaying())
@@ -410,13 +381,11 @@ void QVarnelMainWindow::on_playButton_toggled(bool checked)
     ui_->actionPlayPlayPause->setChecked(checked);
 }
 
-void QVarnelMainWindow::on_timeSlider_sliderPressed()
-{
+void QVarnelMainWindow::on_timeSlider_sliderPressed() {
     tickTimer_.stop();
 }
 
-void QVarnelMainWindow::on_timeSlider_sliderReleased()
-{
+void QVarnelMainWindow::on_timeSlider_sliderReleased() {
     DomeRenderer& r = renderer();
     r.seek(ui_->timeSlider->value() * r.duration() / SliderSpan);
     sliderHoldOff_ = SliderHoldOffTicks;
@@ -426,23 +395,20 @@ void QVarnelMainWindow::on_timeSlider_sliderReleased()
     tickTimer_.start();
 }
 
-void QVarnelMainWindow::on_loopCheckBox_toggled(bool checked)
-{
+void QVarnelMainWindow::on_loopCheckBox_toggled(bool checked) {
     renderer().setLoop(checked);
 }
 
 // --- Slides ----------------------------------------------------------------------------
 
-void QVarnelMainWindow::on_actionSlidesPrev_triggered()
-{
+void QVarnelMainWindow::on_actionSlidesPrev_triggered() {
     if (!slideList_.isEmpty() && slideIndex_ >= 1) {
         --slideIndex_;
         loadFile(slideList_.at(slideIndex_));
     }
 }
 
-void QVarnelMainWindow::on_actionSlidesNext_triggered()
-{
+void QVarnelMainWindow::on_actionSlidesNext_triggered() {
     if (!slideList_.isEmpty() && slideIndex_ < slideList_.size() - 1) {
         ++slideIndex_;
         loadFile(slideList_.at(slideIndex_));
@@ -451,28 +417,24 @@ void QVarnelMainWindow::on_actionSlidesNext_triggered()
     }
 }
 
-void QVarnelMainWindow::on_actionSlidesStart_triggered()
-{
+void QVarnelMainWindow::on_actionSlidesStart_triggered() {
     slideIndex_ = -1;
     on_actionSlidesContinue_triggered();
 }
 
-void QVarnelMainWindow::on_actionSlidesContinue_triggered()
-{
+void QVarnelMainWindow::on_actionSlidesContinue_triggered() {
     slideTimer_.setInterval(renderer().slideDuration() * 1000);
     slideTimer_.start();
     on_actionSlidesNext_triggered();
 }
 
-void QVarnelMainWindow::on_actionSlidesStop_triggered()
-{
+void QVarnelMainWindow::on_actionSlidesStop_triggered() {
     slideTimer_.stop();
 }
 
 // --- The 100 ms tick -------------------------------------------------------------------
 
-void QVarnelMainWindow::timeout()
-{
+void QVarnelMainWindow::timeout() {
     JoystickPoller& joystick = JoystickPoller::instance();
     joystick.poll();
     if (joystick.isReleased(1))

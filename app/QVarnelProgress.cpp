@@ -1,10 +1,8 @@
-#include "QVarnelProgress.h"
+#include "app/QVarnelProgress.h"
 
 #include <QCoreApplication>
 
-QVarnelProgress::QVarnelProgress(QWidget* parent)
-    : dialog_(new QProgressDialog(parent))
-{
+QVarnelProgress::QVarnelProgress(QWidget* parent) : dialog_(new QProgressDialog(parent)) {
     dialog_->setWindowTitle(QCoreApplication::translate("QVarnelMainWindow", "Loading Files"));
     dialog_->setMinimumDuration(4000);
     // Nothing is in progress yet: stop the dialog's own show timer until start().
@@ -13,14 +11,12 @@ QVarnelProgress::QVarnelProgress(QWidget* parent)
     wexaUtil::Progress::setInstance(this);
 }
 
-QVarnelProgress::~QVarnelProgress()
-{
+QVarnelProgress::~QVarnelProgress() {
     if (wexaUtil::Progress::instance() == this)
         wexaUtil::Progress::setInstance(nullptr);
 }
 
-void QVarnelProgress::start(int maximum)
-{
+void QVarnelProgress::start(int maximum) {
     Progress::start(maximum);
     if (!dialog_)
         return;
@@ -29,15 +25,13 @@ void QVarnelProgress::start(int maximum)
     dialog_->setValue(0);
 }
 
-void QVarnelProgress::setLabel(const std::string& text)
-{
+void QVarnelProgress::setLabel(const std::string& text) {
     Progress::setLabel(text);
     if (dialog_)
         dialog_->setLabelText(QString::fromLocal8Bit(text.c_str()));
 }
 
-void QVarnelProgress::setProgress(int value, int maximum)
-{
+void QVarnelProgress::setProgress(int value, int maximum) {
     // The base finishes when value reaches maximum; update the dialog first.
     if (dialog_) {
         dialog_->setMaximum(maximum);
@@ -47,8 +41,7 @@ void QVarnelProgress::setProgress(int value, int maximum)
     Progress::setProgress(value, maximum);
 }
 
-void QVarnelProgress::finish()
-{
+void QVarnelProgress::finish() {
     Progress::finish();
     if (dialog_) {
         dialog_->reset();
@@ -56,28 +49,24 @@ void QVarnelProgress::finish()
     }
 }
 
-void QVarnelProgress::cancel()
-{
+void QVarnelProgress::cancel() {
     // The dialog's cancel hides it; a further reset would clear its cancelled mark.
     Progress::cancel();
     if (dialog_)
         dialog_->cancel();
 }
 
-bool QVarnelProgress::isCanceled()
-{
+bool QVarnelProgress::isCanceled() {
     // Cancelled from code (cancel) or by the user (the dialog's button).
     return canceled || (dialog_ && dialog_->wasCanceled());
 }
 
-void QVarnelProgress::setMinimumDuration(int ms)
-{
+void QVarnelProgress::setMinimumDuration(int ms) {
     Progress::setMinimumDuration(ms);
     if (dialog_)
         dialog_->setMinimumDuration(ms);
 }
 
-int QVarnelProgress::minimumDuration()
-{
+int QVarnelProgress::minimumDuration() {
     return dialog_ ? dialog_->minimumDuration() : Progress::minimumDuration();
 }

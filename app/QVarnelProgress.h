@@ -1,7 +1,7 @@
 #pragma once
 // The GUI's process-wide progress object: forwards the progress operations to a
 // "Loading Files" progress dialog and registers itself as wexaUtil::Progress::instance().
-#include "Progress.h"
+#include "util/Progress.h"
 
 #include <QPointer>
 #include <QProgressDialog>

@@ -1,17 +1,15 @@
-#include "Translators.h"
+#include "app/Translators.h"
 
 #include <QCoreApplication>
 
-QString Translators::suffix(const QString& localeName)
-{
+QString Translators::suffix(const QString& localeName) {
     QString result = QStringLiteral("_%1").arg(localeName.right(2).toLower());
     if (result == QLatin1String("_ja"))
         result = QStringLiteral("_jp");
     return result;
 }
 
-Translators::Translators(const QString& localeName)
-{
+Translators::Translators(const QString& localeName) {
     const QString s = suffix(localeName);
     qtName_ = QStringLiteral("qt") + s;
     viewerName_ = QStringLiteral("varnelviewer") + s;
@@ -22,8 +20,7 @@ Translators::Translators(const QString& localeName)
     QCoreApplication::installTranslator(&viewer_);
 }
 
-Translators::~Translators()
-{
+Translators::~Translators() {
     QCoreApplication::removeTranslator(&viewer_);
     QCoreApplication::removeTranslator(&qt_);
 }

@@ -1,11 +1,11 @@
 // VarnelViewer: start-up. Creates the application, installs the translators for the system
 // locale, builds the main window, applies the command line and runs the event loop (or
 // quits at once with "-exit").
-#include "CommandLine.h"
-#include "EnvironmentConfig.h"
-#include "QVarnelMainWindow.h"
-#include "QVarnelWidget.h"
-#include "Translators.h"
+#include "app/CommandLine.h"
+#include "util/EnvironmentConfig.h"
+#include "app/QVarnelMainWindow.h"
+#include "view/QVarnelWidget.h"
+#include "app/Translators.h"
 #include "ui_QVarnelMainWindow.h"
 
 #include <QApplication>
@@ -13,8 +13,7 @@
 
 #include <memory>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // Fixed-function GL needs a compatibility context; the default must be set before the
     // application object exists.
     QVarnelWidget::setDefaultSurfaceFormat();

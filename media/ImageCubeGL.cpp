@@ -1,13 +1,13 @@
-#include "ImageCubeGL.h"
+#include "media/ImageCubeGL.h"
 
-#include "EnvironmentConfig.h"
-#include "ImageFile.h"
-#include "ImageGL.h"
-#include "ImageSequenceLoader.h"
-#include "SequencePlayback.h"
-#include "PathCase.h"
-#include "PathUtil.h"
-#include "Player.h"
+#include "util/EnvironmentConfig.h"
+#include "media/ImageFile.h"
+#include "media/ImageGL.h"
+#include "media/ImageSequenceLoader.h"
+#include "media/SequencePlayback.h"
+#include "media/PathCase.h"
+#include "util/PathUtil.h"
+#include "animation/Player.h"
 
 #include <array>
 
@@ -22,9 +22,9 @@ bool isCubeImageFile(const std::string& name) {
 }
 
 GLenum ImageCubeGL::faceTarget(int index) {
-    static const std::array<GLenum, 6> targets = {
-        GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_X,
-        GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y};
+    static const std::array<GLenum, 6> targets = {GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+                                                  GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
+                                                  GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y};
     return index >= 0 && index < 6 ? targets[static_cast<std::size_t>(index)] : GL_NONE;
 }
 
@@ -77,10 +77,10 @@ bool ImageCubeGL::open(const std::string& fileName) {
     if (sequence && media_.count > 0) {
         player_ = std::make_unique<wexaAnimation::Player>();
         player_->setFrameLength(media_.count);
-        playback_ = std::make_unique<SequencePlayback>(
-            std::make_unique<ImageSequenceLoader>(faceNames(media_.pattern), media_.first, media_.count, CropRect{},
-                                                  maxFaceSize_),
-            media_.count, 0, 0, *player_);
+        playback_ = std::make_unique<SequencePlayback>(std::make_unique<ImageSequenceLoader>(faceNames(media_.pattern),
+                                                                                             media_.first, media_.count,
+                                                                                             CropRect{}, maxFaceSize_),
+                                                       media_.count, 0, 0, *player_);
     }
     loaded_ = true;
     return true;
@@ -93,7 +93,7 @@ std::vector<std::string> ImageCubeGL::faceNames(const std::string& name) const {
         std::string faceName = replaceAll(name, "@face", env.faceKeyword(i));
         const std::string suffix = fileSuffix(faceName);
         if (suffix == "fts" || suffix == "fits")
-            faceName.clear();  // such faces are not read at all
+            faceName.clear(); // such faces are not read at all
         names.push_back(std::move(faceName));
     }
     return names;
@@ -178,4 +178,4 @@ void ImageCubeGL::unbind() {
     glDisable(GL_TEXTURE_CUBE_MAP);
 }
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

@@ -4,8 +4,8 @@
 // the name with "@face" replaced by the configured face keyword i (front, back, left, right,
 // top, bottom -> +Z, -Z, -X, +X, +Y, -Y). Face rows are uploaded top row of the picture first.
 // Sequence frames are decoded ahead on worker threads; the faces change only inside bind().
-#include "ImageFile.h"
-#include "MediaName.h"
+#include "media/ImageFile.h"
+#include "util/MediaName.h"
 
 #include <epoxy/gl.h>
 
@@ -79,11 +79,11 @@ private:
     int faceHeight_ = 512;
     int faceInternalFormat_ = GL_RGB;
     bool loaded_ = false;
-    MediaName media_;  // the parsed name of the opened file
+    MediaName media_; // the parsed name of the opened file
     std::unique_ptr<wexaAnimation::Player> player_;
 
     unsigned maxFaceSize_ = 0;                   // GL_MAX_CUBE_MAP_TEXTURE_SIZE
-    std::unique_ptr<SequencePlayback> playback_;  // a sequence's decoding and frame positions
+    std::unique_ptr<SequencePlayback> playback_; // a sequence's decoding and frame positions
 };
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

@@ -1,4 +1,4 @@
-#include "ImageFile.h"
+#include "media/ImageFile.h"
 
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
@@ -17,10 +17,11 @@ namespace {
 
 // Refuse pictures whose 8-bit RGBA form would not fit in memory sensibly (a broken header can
 // claim any size).
-constexpr unsigned long long MaxPixels = 1ull << 28;  // 16384 x 16384
+constexpr unsigned long long MaxPixels = 1ull << 28; // 16384 x 16384
 
 bool sizeAcceptable(long long width, long long height) {
-    return width > 0 && height > 0 && static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) <= MaxPixels;
+    return width > 0 && height > 0 &&
+           static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) <= MaxPixels;
 }
 
 struct FileCloser {
@@ -89,7 +90,7 @@ bool readWithImageIO(const std::string& path, DecodedImage& out) {
     config.attribute("oiio:UnassociatedAlpha", 1);
     auto input = OIIO::ImageInput::open(path, &config);
     if (!input) {
-        OIIO::geterror();  // drop the message kept for this thread
+        OIIO::geterror(); // drop the message kept for this thread
         return false;
     }
     const OIIO::ImageSpec spec = input->spec();
@@ -103,13 +104,14 @@ bool readWithImageIO(const std::string& path, DecodedImage& out) {
     out.channels = outChannels;
     out.alpha = alpha;
 
-    const bool linearFloat = spec.format.basetype == OIIO::TypeDesc::FLOAT || spec.format.basetype == OIIO::TypeDesc::HALF;
+    const bool linearFloat =
+        spec.format.basetype == OIIO::TypeDesc::FLOAT || spec.format.basetype == OIIO::TypeDesc::HALF;
     if (static_cast<unsigned>(fileChannels) == outChannels && !linearFloat) {
         // The common case: read the file's channels as 8 bits straight into the output.
         out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * outChannels);
         // Some readers report a damaged file only as an error message, not in the result.
-        const bool ok = input->read_image(0, 0, 0, fileChannels, OIIO::TypeUInt8, out.pixels.data()) &&
-                        !input->has_error();
+        const bool ok =
+            input->read_image(0, 0, 0, fileChannels, OIIO::TypeUInt8, out.pixels.data()) && !input->has_error();
         input->geterror();
         return ok;
     }
@@ -118,8 +120,8 @@ bool readWithImageIO(const std::string& path, DecodedImage& out) {
     // first channels as floats and let ImageBufAlgo shape them.
     OIIO::ImageSpec readSpec(spec.width, spec.height, fileChannels, OIIO::TypeFloat);
     OIIO::ImageBuf source(readSpec);
-    const bool read = input->read_image(0, 0, 0, fileChannels, OIIO::TypeFloat, source.localpixels()) &&
-                      !input->has_error();
+    const bool read =
+        input->read_image(0, 0, 0, fileChannels, OIIO::TypeFloat, source.localpixels()) && !input->has_error();
     input->geterror();
     if (!read)
         return false;
@@ -132,7 +134,8 @@ bool readWithImageIO(const std::string& path, DecodedImage& out) {
         else
             encoded.geterror();
     }
-    int alphaIndex = spec.alpha_channel >= 0 && spec.alpha_channel < fileChannels ? spec.alpha_channel : fileChannels - 1;
+    int alphaIndex =
+        spec.alpha_channel >= 0 && spec.alpha_channel < fileChannels ? spec.alpha_channel : fileChannels - 1;
     std::vector<int> order;
     if (fileChannels <= 2)
         order = {0, 0, 0};
@@ -177,7 +180,8 @@ void applyCrop(const CropRect& crop, DecodedImage& out) {
     const int channels = static_cast<int>(out.channels);
     OIIO::ImageSpec spec(static_cast<int>(W), static_cast<int>(H), channels, OIIO::TypeUInt8);
     OIIO::ImageBuf whole(spec, out.pixels.data());
-    OIIO::ROI roi(static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y0), static_cast<int>(y1), 0, 1, 0, channels);
+    OIIO::ROI roi(static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y0), static_cast<int>(y1), 0, 1, 0,
+                  channels);
     PixelBuffer cropped(static_cast<std::size_t>(x1 - x0) * (y1 - y0) * channels);
     whole.get_pixels(roi, OIIO::TypeUInt8, cropped.data());
     out.width = static_cast<unsigned>(x1 - x0);
@@ -185,11 +189,12 @@ void applyCrop(const CropRect& crop, DecodedImage& out) {
     out.pixels.swap(cropped);
 }
 
-}  // namespace
+} // namespace
 
 void resizePixels(const unsigned char* pixels, unsigned width, unsigned height, unsigned channels, unsigned newWidth,
                   unsigned newHeight, PixelBuffer& out) {
-    OIIO::ImageSpec spec(static_cast<int>(width), static_cast<int>(height), static_cast<int>(channels), OIIO::TypeUInt8);
+    OIIO::ImageSpec spec(static_cast<int>(width), static_cast<int>(height), static_cast<int>(channels),
+                         OIIO::TypeUInt8);
     OIIO::ImageBuf source(spec, const_cast<unsigned char*>(pixels));
     OIIO::ImageSpec scaledSpec(static_cast<int>(newWidth), static_cast<int>(newHeight), static_cast<int>(channels),
                                OIIO::TypeUInt8);
@@ -220,7 +225,8 @@ bool predictJpegSize(const std::string& path, const CropRect& crop, unsigned max
     TurboJpegHandle tj;
     int w = 0, h = 0, subsampling = 0, colorspace = 0;
     if (!tj.handle ||
-        tjDecompressHeader3(tj.handle, head.data(), static_cast<unsigned long>(size), &w, &h, &subsampling, &colorspace) != 0 ||
+        tjDecompressHeader3(tj.handle, head.data(), static_cast<unsigned long>(size), &w, &h, &subsampling,
+                            &colorspace) != 0 ||
         colorspace == TJCS_CMYK || colorspace == TJCS_YCCK || !sizeAcceptable(w, h))
         return false;
     const auto [x0, y0, x1, y1] = cropRectangle(w, h, crop);
@@ -260,4 +266,4 @@ bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSi
     return ok;
 }
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

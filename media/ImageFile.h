@@ -72,7 +72,7 @@ bool predictJpegSize(const std::string& path, const CropRect& crop, unsigned max
 std::pair<unsigned, unsigned> fitWithin(unsigned width, unsigned height, unsigned maxSize);
 
 // Scales tightly packed 8-bit pixels (channels 3 or 4) to newWidth x newHeight into out.
-void resizePixels(const unsigned char* pixels, unsigned width, unsigned height, unsigned channels,
-                  unsigned newWidth, unsigned newHeight, PixelBuffer& out);
+void resizePixels(const unsigned char* pixels, unsigned width, unsigned height, unsigned channels, unsigned newWidth,
+                  unsigned newHeight, PixelBuffer& out);
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

@@ -1,13 +1,13 @@
-#include "ImageGL.h"
+#include "media/ImageGL.h"
 
-#include "EnvironmentConfig.h"
-#include "ImageFile.h"
-#include "ImageSequenceLoader.h"
-#include "SequencePlayback.h"
-#include "PathCase.h"
-#include "PathUtil.h"
-#include "PixelBufferPool.h"
-#include "Player.h"
+#include "util/EnvironmentConfig.h"
+#include "media/ImageFile.h"
+#include "media/ImageSequenceLoader.h"
+#include "media/SequencePlayback.h"
+#include "media/PathCase.h"
+#include "util/PathUtil.h"
+#include "media/PixelBufferPool.h"
+#include "animation/Player.h"
 
 #include <array>
 #include <thread>
@@ -18,9 +18,9 @@ namespace {
 
 // The classic still formats, and the further ones the image reader handles that no movie
 // decoder would: high-dynamic-range and film frames, the other netpbm names, WebP.
-const std::array<const char*, 18> StillImageSuffixes = {"bmp", "jpg", "jpeg", "png", "gif", "pic",
-                                                        "pnm", "psd", "tga", "tif", "tiff", "exr",
-                                                        "hdr", "dpx", "ppm", "pgm", "pbm", "webp"};
+const std::array<const char*, 18> StillImageSuffixes = {"bmp", "jpg", "jpeg", "png", "gif",  "pic",
+                                                        "pnm", "psd", "tga",  "tif", "tiff", "exr",
+                                                        "hdr", "dpx", "ppm",  "pgm", "pbm",  "webp"};
 
 unsigned maxTextureSize() {
     GLint size = 0;
@@ -28,7 +28,7 @@ unsigned maxTextureSize() {
     return size > 0 ? static_cast<unsigned>(size) : 0u;
 }
 
-}  // namespace
+} // namespace
 
 bool isStillImageFile(const std::string& name) {
     const std::string suffix = fileSuffix(name);
@@ -94,7 +94,7 @@ bool ImageGL::open(const std::string& fileName) {
 
 void ImageGL::startPlayback(int shown, int wanted) {
     const CropRect crop{cropX_, cropY_, cropWidth_, cropHeight_};
-    playback_.reset();  // the old decoders stop before new ones start
+    playback_.reset(); // the old decoders stop before new ones start
     playback_ = std::make_unique<SequencePlayback>(
         std::make_unique<ImageSequenceLoader>(std::vector<std::string>{media_.pattern}, media_.first, media_.count,
                                               crop, maxTextureSize()),
@@ -155,7 +155,7 @@ void ImageGL::showImage(const DecodedImage& image) {
         spareTexture_ = 0;
         upload(image.pixels.data());
     } else {
-        keepSpare(0, Layout());  // a spare of another layout would only hold memory
+        keepSpare(0, Layout()); // a spare of another layout would only hold memory
         create(image.width, image.height, format, format, image.pixels.data());
     }
     alpha_ = image.alpha;
@@ -184,4 +184,4 @@ void ImageGL::bind() {
     TextureGL::bind();
 }
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

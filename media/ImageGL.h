@@ -4,10 +4,10 @@
 // by a sequence player on the global clock. Sequence frames are decoded ahead on worker
 // threads; the picture itself changes only inside bind(), on the GL thread.
 // Row order and texture coordinates: see TextureGL.h (top row of the picture at t = 0).
-#include "TextureGL.h"
+#include "media/TextureGL.h"
 
-#include "ImageFile.h"
-#include "MediaName.h"
+#include "media/ImageFile.h"
+#include "util/MediaName.h"
 
 #include <memory>
 #include <string>
@@ -82,17 +82,17 @@ private:
     void keepSpare(GLuint texture, const Layout& layout);
 
     std::string fileName_;
-    MediaName media_;  // the parsed name of the opened file
+    MediaName media_; // the parsed name of the opened file
     std::unique_ptr<wexaAnimation::Player> player_;
     float cropX_ = 0.0f;
     float cropY_ = 0.0f;
     float cropWidth_ = 1.0f;
     float cropHeight_ = 1.0f;
 
-    std::unique_ptr<SequencePlayback> playback_;  // a sequence's decoding and frame positions
-    DecodedImage frameImage_;  // the picture being loaded; its storage is reused
-    GLuint spareTexture_ = 0;  // storage kept for a next picture of the same layout
+    std::unique_ptr<SequencePlayback> playback_; // a sequence's decoding and frame positions
+    DecodedImage frameImage_;                    // the picture being loaded; its storage is reused
+    GLuint spareTexture_ = 0;                    // storage kept for a next picture of the same layout
     Layout spareLayout_;
 };
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

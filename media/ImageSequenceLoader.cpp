@@ -1,7 +1,7 @@
-#include "ImageSequenceLoader.h"
+#include "media/ImageSequenceLoader.h"
 
-#include "MediaName.h"
-#include "PathCase.h"
+#include "util/MediaName.h"
+#include "media/PathCase.h"
 
 #include <algorithm>
 #include <chrono>
@@ -59,7 +59,7 @@ bool ImageSequenceLoader::handOver(Entry& entry, Frame& out) {
 
 int ImageSequenceLoader::distance(int a, int b) const {
     if (a < 0)
-        return b + 1;  // nothing shown yet: every frame is ahead, frame 0 first
+        return b + 1; // nothing shown yet: every frame is ahead, frame 0 first
     if (b > a)
         return b - a;
     if (loop_ && count_ > 0 && b < a)
@@ -112,7 +112,7 @@ void ImageSequenceLoader::request(int shown, int wanted, bool loop, bool playing
                 frames.push_back(f);
         }
         if (frames.empty() && wanted >= count_ && wanted != shown)
-            frames.push_back(wanted);  // beyond the files on disk: settles as a failed frame
+            frames.push_back(wanted); // beyond the files on disk: settles as a failed frame
         keepSpan_ = 0;
         for (int f : frames)
             keepSpan_ = std::max(keepSpan_, distance(shown, f));
@@ -241,4 +241,4 @@ void ImageSequenceLoader::work() {
     }
 }
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

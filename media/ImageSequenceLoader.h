@@ -7,7 +7,7 @@
 // than one frame period still shows as many frames as the workers can decode, in order.
 // Decoded pixel buffers are handed out by moving them and may be given back for reuse.
 // No GL here: the owner uploads on its GL thread.
-#include "ImageFile.h"
+#include "media/ImageFile.h"
 
 #include <condition_variable>
 #include <map>
@@ -79,16 +79,16 @@ private:
     std::mutex mutex_;
     std::condition_variable workAvailable_;
     std::condition_variable frameSettled_;
-    std::map<int, Entry> entries_;  // frames queued, being decoded or decoded
-    std::vector<int> order_;        // decode order of the queued frames
-    int shown_ = -1;                // plan: the frame on screen
-    int keepSpan_ = 0;              // plan: frames up to this many after shown are kept
+    std::map<int, Entry> entries_; // frames queued, being decoded or decoded
+    std::vector<int> order_;       // decode order of the queued frames
+    int shown_ = -1;               // plan: the frame on screen
+    int keepSpan_ = 0;             // plan: frames up to this many after shown are kept
     bool loop_ = true;
-    double decodeSeconds_ = 0.0;    // running average of one decode
+    double decodeSeconds_ = 0.0; // running average of one decode
     std::vector<PixelBuffer> spareBuffers_;
     std::size_t maxSpareBuffers_ = 1;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

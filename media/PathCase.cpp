@@ -1,6 +1,6 @@
-#include "PathCase.h"
+#include "media/PathCase.h"
 
-#include "PathUtil.h"
+#include "util/PathUtil.h"
 
 #include <filesystem>
 
@@ -36,4 +36,4 @@ std::string resolvePathCase(const std::string& path) {
     return resolved.string();
 }
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

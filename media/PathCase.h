@@ -10,4 +10,4 @@ namespace wexaMedia {
 // component by component (an exact match preferred in every folder); otherwise path.
 std::string resolvePathCase(const std::string& path);
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

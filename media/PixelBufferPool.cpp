@@ -1,4 +1,4 @@
-#include "PixelBufferPool.h"
+#include "media/PixelBufferPool.h"
 
 #include <algorithm>
 #include <mutex>
@@ -11,7 +11,7 @@ constexpr std::size_t KeptBuffers = 2;
 
 struct Pool {
     std::mutex mutex;
-    std::vector<PixelBuffer> buffers;  // ordered by capacity, largest last
+    std::vector<PixelBuffer> buffers; // ordered by capacity, largest last
 };
 
 Pool& pool() {
@@ -20,7 +20,7 @@ Pool& pool() {
     return *instance;
 }
 
-}  // namespace
+} // namespace
 
 PixelBuffer PixelBufferPool::take() {
     Pool& p = pool();
@@ -35,11 +35,12 @@ PixelBuffer PixelBufferPool::take() {
 void PixelBufferPool::give(PixelBuffer&& buffer) {
     if (buffer.capacity() == 0)
         return;
-    PixelBuffer dropped;  // freed outside the lock
+    PixelBuffer dropped; // freed outside the lock
     Pool& p = pool();
     std::lock_guard<std::mutex> lock(p.mutex);
-    const auto at = std::upper_bound(p.buffers.begin(), p.buffers.end(), buffer.capacity(),
-                                     [](std::size_t capacity, const PixelBuffer& b) { return capacity < b.capacity(); });
+    const auto at =
+        std::upper_bound(p.buffers.begin(), p.buffers.end(), buffer.capacity(),
+                         [](std::size_t capacity, const PixelBuffer& b) { return capacity < b.capacity(); });
     p.buffers.insert(at, std::move(buffer));
     if (p.buffers.size() > KeptBuffers) {
         dropped = std::move(p.buffers.front());
@@ -47,4 +48,4 @@ void PixelBufferPool::give(PixelBuffer&& buffer) {
     }
 }
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

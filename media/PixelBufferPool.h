@@ -3,7 +3,7 @@
 // process, so that a source opened after another was released decodes into memory that is
 // already mapped (mapping tens of megabytes afresh costs as much as a fifth of a decode).
 // Thread-safe.
-#include "ImageFile.h"
+#include "media/ImageFile.h"
 
 namespace wexaMedia {
 
@@ -15,4 +15,4 @@ public:
     static void give(PixelBuffer&& buffer);
 };
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

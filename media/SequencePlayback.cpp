@@ -1,6 +1,6 @@
-#include "SequencePlayback.h"
+#include "media/SequencePlayback.h"
 
-#include "Player.h"
+#include "animation/Player.h"
 
 namespace wexaMedia {
 
@@ -42,4 +42,4 @@ void SequencePlayback::advance(wexaAnimation::Player& player, const Show& show) 
         plan(player, playing);
 }
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

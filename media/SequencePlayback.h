@@ -3,7 +3,7 @@
 // cube sources alike. It owns the frame decoder and remembers the frame on screen, the frame
 // the play head wants and the decoding last planned; the source only uploads what it is
 // handed, inside its bind().
-#include "ImageSequenceLoader.h"
+#include "media/ImageSequenceLoader.h"
 
 #include <functional>
 #include <memory>
@@ -41,10 +41,10 @@ private:
     const int count_;
     int shown_;
     int wanted_;
-    int plannedShown_ = -1;  // shown and wanted frame of the loader's current plan
+    int plannedShown_ = -1; // shown and wanted frame of the loader's current plan
     int plannedWanted_ = -1;
     bool plannedPlaying_ = false;
-    ImageSequenceLoader::Frame parts_;  // the frame being handed over
+    ImageSequenceLoader::Frame parts_; // the frame being handed over
 };
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

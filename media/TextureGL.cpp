@@ -1,6 +1,6 @@
-#include "TextureGL.h"
+#include "media/TextureGL.h"
 
-#include "ImageFile.h"
+#include "media/ImageFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,7 +49,7 @@ private:
     GLint unpackBuffer_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 TextureGL::~TextureGL() {
     deleteTexture();
@@ -91,8 +91,8 @@ TextureGL::Layout TextureGL::layoutFor(unsigned width, unsigned height, GLenum i
     Layout layout;
     layout.internalFormat = internalFormat;
     layout.format = format;
-    const bool rectangle = rectangleAllowed_ && rectangleTexturesAvailable() &&
-                           !(isPowerOfTwoSize(width) && isPowerOfTwoSize(height));
+    const bool rectangle =
+        rectangleAllowed_ && rectangleTexturesAvailable() && !(isPowerOfTwoSize(width) && isPowerOfTwoSize(height));
     // Never refuse a picture: shrink it to what the chosen target can hold.
     GLint maxSize = 0;
     glGetIntegerv(rectangle ? GL_MAX_RECTANGLE_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -273,4 +273,4 @@ void TextureGL::unbind() {
     glDisable(target_);
 }
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

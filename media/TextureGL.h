@@ -47,8 +47,7 @@ public:
     // pixels it only uploads. An image larger than the texture target allows (4096 on the
     // padded GL_TEXTURE_2D path, GL_MAX_RECTANGLE_TEXTURE_SIZE for rectangles) is scaled down
     // to fit first, keeping its aspect; width()/height() then report the scaled size.
-    void create(unsigned width, unsigned height, GLenum internalFormat, GLenum format,
-                const unsigned char* pixels);
+    void create(unsigned width, unsigned height, GLenum internalFormat, GLenum format, const unsigned char* pixels);
     // Replaces the whole image (current size and format). Does nothing without a texture.
     void upload(const unsigned char* pixels);
     // Copies the lower-left width x height pixels of the current read buffer to (0, 0) of the
@@ -88,7 +87,7 @@ protected:
     // Where and how create() would hold a picture of a given size and format.
     struct Layout {
         GLenum target = GL_TEXTURE_2D;
-        unsigned width = 0, height = 0;  // the picture's size after any scaling to fit
+        unsigned width = 0, height = 0; // the picture's size after any scaling to fit
         unsigned textureWidth = 0, textureHeight = 0;
         bool scaleTexCoords = false;
         GLenum internalFormat = GL_RGB;
@@ -125,7 +124,7 @@ protected:
     unsigned width_ = 0;
     unsigned height_ = 0;
     bool loaded_ = false;
-    bool alpha_ = false;  // the picture's alpha is meaningful (create() sets it from format)
+    bool alpha_ = false; // the picture's alpha is meaningful (create() sets it from format)
 
 private:
     void applyLayout(const Layout& layout);
@@ -133,4 +132,4 @@ private:
     bool rectangleAllowed_ = true;
 };
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

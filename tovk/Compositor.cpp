@@ -1,12 +1,12 @@
-#include "Compositor.h"
+#include "tovk/Compositor.h"
 
-#include "CompositorShaderSource.h"
-#include "GlContextKind.h"
-#include "MapImage.h"
-#include "MatrixFile.h"
-#include "RTTBuffer.h"
-#include "ShaderProgram.h"
-#include "tovk.h"
+#include "tovk/CompositorShaderSource.h"
+#include "tovk/GlContextKind.h"
+#include "tovk/MapImage.h"
+#include "tovk/MatrixFile.h"
+#include "tovk/RTTBuffer.h"
+#include "tovk/ShaderProgram.h"
+#include "tovk/tovk.h"
 
 #include <epoxy/gl.h>
 
@@ -19,8 +19,7 @@ namespace {
 
 // Texture coordinate of one distortion-map pixel, with exact integer nibbles: the horizontal
 // source position u from the left edge and t = 1 - v, v measured from the top edge.
-void decodeMapPixel(const unsigned char* p, float& s, float& t)
-{
+void decodeMapPixel(const unsigned char* p, float& s, float& t) {
     const int r = p[0], g = p[1], b = p[2];
     const float u = (static_cast<float>(r % 16) + static_cast<float>(b) / 255.0f) / 16.0f;
     const float v = (static_cast<float>(r / 16) + static_cast<float>(g) / 255.0f) / 16.0f;
@@ -30,20 +29,18 @@ void decodeMapPixel(const unsigned char* p, float& s, float& t)
 
 // A viewport value truncated toward zero; values no int can hold (a NaN or a huge fraction from
 // the host) are clamped rather than converted with undefined results.
-GLint truncateToGlInt(double value)
-{
+GLint truncateToGlInt(double value) {
     if (!(value == value))
         return 0;
     const double limit = 2147483647.0;
     return static_cast<GLint>(std::max(-limit, std::min(limit, value)));
 }
 
-}  // namespace
+} // namespace
 
 Compositor::Compositor() : buffer(std::make_unique<RTTBuffer>()) {}
 
-Compositor::~Compositor()
-{
+Compositor::~Compositor() {
     finishOpenRender();
     if (currentGlContextKind() != GlContextKind::NoContext) {
         deleteShaderProgram(program);
@@ -59,33 +56,28 @@ Compositor::~Compositor()
     buffer.reset();
 }
 
-void Compositor::finishOpenRender()
-{
+void Compositor::finishOpenRender() {
     if (rendering && currentGlContextKind() != GlContextKind::NoContext)
         endRender(renderTarget);
     rendering = false;
 }
 
-void Compositor::setup(unsigned int target, int type, int w, int h, bool alpha, bool fp)
-{
+void Compositor::setup(unsigned int target, int type, int w, int h, bool alpha, bool fp) {
     finishOpenRender();
     buffer->init(target, type, w, h, alpha, fp);
     buildShader();
 }
 
-bool Compositor::shaderDistortion() const
-{
+bool Compositor::shaderDistortion() const {
     return (effectMode & TOVK_EFFECT_DISTORTION) != 0 && !meshDistortion;
 }
 
-std::string Compositor::getFragmentSource() const
-{
+std::string Compositor::getFragmentSource() const {
     return compositorFragmentSource(effectMode, shaderDistortion(), antialiasDistortion,
                                     buffer->getTarget() == GL_TEXTURE_2D);
 }
 
-void Compositor::buildShader()
-{
+void Compositor::buildShader() {
     // Without a current context the program is built when it is next used.
     if (currentGlContextKind() == GlContextKind::NoContext) {
         programOutdated = true;
@@ -100,8 +92,7 @@ void Compositor::buildShader()
     program = createShader(compositorVertexSource(), fragment.c_str());
 }
 
-void Compositor::beginRender(unsigned int target)
-{
+void Compositor::beginRender(unsigned int target) {
     if (!enabled || rendering)
         return;
     rendering = true;
@@ -124,8 +115,7 @@ void Compositor::beginRender(unsigned int target)
     }
 }
 
-void Compositor::endRender(unsigned int target)
-{
+void Compositor::endRender(unsigned int target) {
     if (!rendering)
         return;
     rendering = false;
@@ -141,27 +131,33 @@ void Compositor::endRender(unsigned int target)
     buffer->endRenderToTexture(target);
 }
 
-void Compositor::drawQuad(bool mapOrientation) const
-{
+void Compositor::drawQuad(bool mapOrientation) const {
     glBegin(GL_QUADS);
     if (mapOrientation) {
         // The map's first stored row (t = 0) at the top edge.
-        glTexCoord2f(0, 0); glVertex3f(-0.5f, -0.5f, -1.0f);
-        glTexCoord2f(1, 0); glVertex3f(0.5f, -0.5f, -1.0f);
-        glTexCoord2f(1, 1); glVertex3f(0.5f, 0.5f, -1.0f);
-        glTexCoord2f(0, 1); glVertex3f(-0.5f, 0.5f, -1.0f);
+        glTexCoord2f(0, 0);
+        glVertex3f(-0.5f, -0.5f, -1.0f);
+        glTexCoord2f(1, 0);
+        glVertex3f(0.5f, -0.5f, -1.0f);
+        glTexCoord2f(1, 1);
+        glVertex3f(0.5f, 0.5f, -1.0f);
+        glTexCoord2f(0, 1);
+        glVertex3f(-0.5f, 0.5f, -1.0f);
     } else {
         // The buffer's bottom row (t = 0) at the bottom edge.
-        glTexCoord2f(0, 1); glVertex3f(-0.5f, -0.5f, -1.0f);
-        glTexCoord2f(1, 1); glVertex3f(0.5f, -0.5f, -1.0f);
-        glTexCoord2f(1, 0); glVertex3f(0.5f, 0.5f, -1.0f);
-        glTexCoord2f(0, 0); glVertex3f(-0.5f, 0.5f, -1.0f);
+        glTexCoord2f(0, 1);
+        glVertex3f(-0.5f, -0.5f, -1.0f);
+        glTexCoord2f(1, 1);
+        glVertex3f(0.5f, -0.5f, -1.0f);
+        glTexCoord2f(1, 0);
+        glVertex3f(0.5f, 0.5f, -1.0f);
+        glTexCoord2f(0, 0);
+        glVertex3f(-0.5f, 0.5f, -1.0f);
     }
     glEnd();
 }
 
-void Compositor::drawCompositedResult()
-{
+void Compositor::drawCompositedResult() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     // The result is drawn on texture unit 0, where the quad's texture coordinates go and the
     // shader samples it, whichever unit the host left active (the attributes restore it).
@@ -254,8 +250,7 @@ void Compositor::drawCompositedResult()
     glPopAttrib();
 }
 
-bool Compositor::resultIsOpaque() const
-{
+bool Compositor::resultIsOpaque() const {
     if (buffer->hasAlpha())
         return false;
     // Without an alpha channel every path yields alpha 1 (colour (1, 1, 1, 1) under the fixed
@@ -268,8 +263,7 @@ bool Compositor::resultIsOpaque() const
     return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
 }
 
-void Compositor::activateShaders()
-{
+void Compositor::activateShaders() {
     if (effectMode == 0 || ((effectMode & TOVK_EFFECT_DISTORTION) && meshDistortion))
         return;
     if (programOutdated)
@@ -299,87 +293,104 @@ void Compositor::activateShaders()
         glUniformMatrix4fvARB(glGetUniformLocationARB(handle, "colorMatrix"), 1, GL_FALSE, colorMatrix.ptr());
 }
 
-void Compositor::deactivateShaders()
-{
+void Compositor::deactivateShaders() {
     if (effectMode == 0 || ((effectMode & TOVK_EFFECT_DISTORTION) && meshDistortion))
         return;
     glUseProgramObjectARB(0);
 }
 
-void Compositor::beginUseTexture() { buffer->beginUseTexture(); }
-void Compositor::endUseTexture() { buffer->endUseTexture(); }
-bool Compositor::isUsingTexture() const { return buffer->isUsingTexture(); }
-unsigned int Compositor::getTarget() const { return buffer->getTarget(); }
-int Compositor::getBufferType() const { return buffer->getType(); }
-int Compositor::getBufferWidth() const { return buffer->getWidth(); }
-int Compositor::getBufferHeight() const { return buffer->getHeight(); }
-bool Compositor::hasAlpha() const { return buffer->hasAlpha(); }
-bool Compositor::isFPBuffer() const { return buffer->isFPBuffer(); }
-bool Compositor::getBuffer(unsigned char* dst) { return buffer->getBuffer(dst); }
-bool Compositor::saveBuffer(const char* path) { return buffer->saveBuffer(path); }
+void Compositor::beginUseTexture() {
+    buffer->beginUseTexture();
+}
+void Compositor::endUseTexture() {
+    buffer->endUseTexture();
+}
+bool Compositor::isUsingTexture() const {
+    return buffer->isUsingTexture();
+}
+unsigned int Compositor::getTarget() const {
+    return buffer->getTarget();
+}
+int Compositor::getBufferType() const {
+    return buffer->getType();
+}
+int Compositor::getBufferWidth() const {
+    return buffer->getWidth();
+}
+int Compositor::getBufferHeight() const {
+    return buffer->getHeight();
+}
+bool Compositor::hasAlpha() const {
+    return buffer->hasAlpha();
+}
+bool Compositor::isFPBuffer() const {
+    return buffer->isFPBuffer();
+}
+bool Compositor::getBuffer(unsigned char* dst) {
+    return buffer->getBuffer(dst);
+}
+bool Compositor::saveBuffer(const char* path) {
+    return buffer->saveBuffer(path);
+}
 
-void Compositor::setViewport(float vx, float vy, float w, float h)
-{
+void Compositor::setViewport(float vx, float vy, float w, float h) {
     x = vx;
     y = vy;
     width = w;
     height = h;
 }
 
-void Compositor::setScale(float sx, float sy)
-{
+void Compositor::setScale(float sx, float sy) {
     scaleX = sx;
     scaleY = sy;
 }
 
-void Compositor::getModelViewTranslation(float& tx, float& ty, float& tz) const { modelView.getTranslation(tx, ty, tz); }
-void Compositor::getModelViewRotation(float& angle, float& ax, float& ay, float& az) const
-{
+void Compositor::getModelViewTranslation(float& tx, float& ty, float& tz) const {
+    modelView.getTranslation(tx, ty, tz);
+}
+void Compositor::getModelViewRotation(float& angle, float& ax, float& ay, float& az) const {
     modelView.getRotation(angle, ax, ay, az);
 }
-void Compositor::getModelViewQuatenion(float& qx, float& qy, float& qz, float& qw) const
-{
+void Compositor::getModelViewQuatenion(float& qx, float& qy, float& qz, float& qw) const {
     modelView.getQuatenion(qx, qy, qz, qw);
 }
-void Compositor::getModelViewScaling(float& sx, float& sy, float& sz) const { modelView.getScaling(sx, sy, sz); }
+void Compositor::getModelViewScaling(float& sx, float& sy, float& sz) const {
+    modelView.getScaling(sx, sy, sz);
+}
 
-void Compositor::setProjectionFrustum(const float f[6])
-{
+void Compositor::setProjectionFrustum(const float f[6]) {
     for (int i = 0; i < 6; ++i)
         frustum[i] = f[i];
     projection.makeFrustum(f[0], f[1], f[2], f[3], f[4], f[5]);
 }
 
-void Compositor::getProjectionFrustum(float f[6]) const
-{
+void Compositor::getProjectionFrustum(float f[6]) const {
     for (int i = 0; i < 6; ++i)
         f[i] = frustum[i];
 }
 
-bool Compositor::loadMatrixFile(const char* path) { return MatrixFile::load(path, *this); }
+bool Compositor::loadMatrixFile(const char* path) {
+    return MatrixFile::load(path, *this);
+}
 
-void Compositor::setEffectMode(unsigned int mode)
-{
+void Compositor::setEffectMode(unsigned int mode) {
     if (mode == effectMode)
         return;
     effectMode = mode;
     buildShader();
 }
 
-void Compositor::setGamma(float g)
-{
+void Compositor::setGamma(float g) {
     gamma[0] = gamma[1] = gamma[2] = g;
     gamma[3] = 1.0f;
 }
 
-void Compositor::setExposure(float e)
-{
+void Compositor::setExposure(float e) {
     exposure[0] = exposure[1] = exposure[2] = e;
     exposure[3] = 1.0f;
 }
 
-bool Compositor::setDistortionMap(const char* path)
-{
+bool Compositor::setDistortionMap(const char* path) {
     distortionMapFileName = path ? path : "";
     if (currentGlContextKind() == GlContextKind::NoContext)
         return false;
@@ -424,8 +435,7 @@ bool Compositor::setDistortionMap(const char* path)
     return true;
 }
 
-bool Compositor::setBlendMap(const char* path)
-{
+bool Compositor::setBlendMap(const char* path) {
     blendMapFileName = path ? path : "";
     if (currentGlContextKind() == GlContextKind::NoContext)
         return false;
@@ -464,10 +474,14 @@ bool Compositor::setBlendMap(const char* path)
                 const float s1 = static_cast<float>(static_cast<double>(c1) / w);
                 const float t0 = static_cast<float>(static_cast<double>(r0) / h);
                 const float t1 = static_cast<float>(static_cast<double>(r1) / h);
-                glTexCoord2f(s0, t0); glVertex3f(s0 - 0.5f, t0 - 0.5f, -1.0f);
-                glTexCoord2f(s1, t0); glVertex3f(s1 - 0.5f, t0 - 0.5f, -1.0f);
-                glTexCoord2f(s1, t1); glVertex3f(s1 - 0.5f, t1 - 0.5f, -1.0f);
-                glTexCoord2f(s0, t1); glVertex3f(s0 - 0.5f, t1 - 0.5f, -1.0f);
+                glTexCoord2f(s0, t0);
+                glVertex3f(s0 - 0.5f, t0 - 0.5f, -1.0f);
+                glTexCoord2f(s1, t0);
+                glVertex3f(s1 - 0.5f, t0 - 0.5f, -1.0f);
+                glTexCoord2f(s1, t1);
+                glVertex3f(s1 - 0.5f, t1 - 0.5f, -1.0f);
+                glTexCoord2f(s0, t1);
+                glVertex3f(s0 - 0.5f, t1 - 0.5f, -1.0f);
                 runStart = -1;
             }
         }
@@ -477,8 +491,7 @@ bool Compositor::setBlendMap(const char* path)
     return true;
 }
 
-void Compositor::setMeshDistortion(bool b)
-{
+void Compositor::setMeshDistortion(bool b) {
     if (b == meshDistortion)
         return;
     meshDistortion = b;
@@ -486,8 +499,7 @@ void Compositor::setMeshDistortion(bool b)
     setDistortionMap(distortionMapFileName.c_str());
 }
 
-void Compositor::setAntialiasDistortion(bool b)
-{
+void Compositor::setAntialiasDistortion(bool b) {
     if (b == antialiasDistortion)
         return;
     antialiasDistortion = b;
@@ -495,8 +507,7 @@ void Compositor::setAntialiasDistortion(bool b)
     setDistortionMap(distortionMapFileName.c_str());
 }
 
-void Compositor::setDistortionMeshResolution(int columns, int rows)
-{
+void Compositor::setDistortionMeshResolution(int columns, int rows) {
     // 0 (and any other count below one cell) means the default. The map encodes positions with
     // 12 bits an axis, so a mesh finer than 4096 cells a side shows nothing more; capping it
     // keeps an absurd request from building a list without end.
@@ -518,4 +529,4 @@ void Compositor::setDistortionMeshResolution(int columns, int rows)
         setDistortionMap(distortionMapFileName.c_str());
 }
 
-}  // namespace tovk
+} // namespace tovk

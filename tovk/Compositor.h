@@ -5,8 +5,8 @@
 #ifndef TOVK_COMPOSITOR_H
 #define TOVK_COMPOSITOR_H
 
-#include "Matrix.h"
-#include "TovkExport.h"
+#include "tovk/Matrix.h"
+#include "tovk/TovkExport.h"
 
 #include <memory>
 #include <string>
@@ -133,7 +133,7 @@ private:
     float exposure[4] = {1, 1, 1, 1};
     Matrix colorMatrix;
     unsigned int program = 0;
-    bool programOutdated = false;  // settings changed while no context was current
+    bool programOutdated = false; // settings changed while no context was current
     bool meshDistortion = true;
     int meshColumns = 64, meshRows = 64;
     bool antialiasDistortion = false;
@@ -142,9 +142,9 @@ private:
     std::string blendMapFileName;
     unsigned int meshList = 0;
     unsigned int blendTexture = 0;
-    unsigned int blendList = 0;  // the blend map's quads, leaving out its all-white tiles
+    unsigned int blendList = 0; // the blend map's quads, leaving out its all-white tiles
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,23 +1,20 @@
-#include "CompositorRegistry.h"
+#include "tovk/CompositorRegistry.h"
 
 namespace tovk {
 
-CompositorRegistry& CompositorRegistry::instance()
-{
+CompositorRegistry& CompositorRegistry::instance() {
     // Never destroyed: compositors hold GL objects that cannot be released once the process
     // is exiting and no context is current. tovkDestroy releases them while one is.
     static CompositorRegistry* registry = new CompositorRegistry;
     return *registry;
 }
 
-unsigned int CompositorRegistry::generate()
-{
+unsigned int CompositorRegistry::generate() {
     slots.push_back(std::make_unique<Compositor>());
     return static_cast<unsigned int>(slots.size() - 1);
 }
 
-void CompositorRegistry::remove(unsigned int id)
-{
+void CompositorRegistry::remove(unsigned int id) {
     if (!contains(id))
         return;
     if (boundCompositor == slots[id].get())
@@ -25,21 +22,18 @@ void CompositorRegistry::remove(unsigned int id)
     slots[id].reset();
 }
 
-void CompositorRegistry::clear()
-{
+void CompositorRegistry::clear() {
     boundCompositor = nullptr;
     slots.clear();
 }
 
-bool CompositorRegistry::contains(unsigned int id) const
-{
+bool CompositorRegistry::contains(unsigned int id) const {
     return id < slots.size() && slots[id] != nullptr;
 }
 
-void CompositorRegistry::bind(unsigned int id)
-{
+void CompositorRegistry::bind(unsigned int id) {
     if (contains(id))
         boundCompositor = slots[id].get();
 }
 
-}  // namespace tovk
+} // namespace tovk

@@ -3,7 +3,7 @@
 #ifndef TOVK_COMPOSITORREGISTRY_H
 #define TOVK_COMPOSITORREGISTRY_H
 
-#include "Compositor.h"
+#include "tovk/Compositor.h"
 
 #include <memory>
 #include <vector>
@@ -15,15 +15,14 @@ public:
     static CompositorRegistry& instance();
 
     unsigned int generate();
-    void remove(unsigned int id);  // clears the binding when it names this compositor
+    void remove(unsigned int id); // clears the binding when it names this compositor
     void clear();
     bool contains(unsigned int id) const;
     void bind(unsigned int id);
     Compositor* bound() const { return boundCompositor; }
     void unbind() { boundCompositor = nullptr; }
 
-    int takeError()
-    {
+    int takeError() {
         const int code = error;
         error = 0;
         return code;
@@ -36,6 +35,6 @@ private:
     int error = 0;
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

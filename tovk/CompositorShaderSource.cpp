@@ -1,6 +1,6 @@
-#include "CompositorShaderSource.h"
+#include "tovk/CompositorShaderSource.h"
 
-#include "tovk.h"
+#include "tovk/tovk.h"
 
 namespace tovk {
 
@@ -74,16 +74,13 @@ const char* const antialiasedDistortionBody =
     "   flagColor.a = 1.0;\n"
     "   gl_FragColor = flagColor;\n";
 
-}  // namespace
+} // namespace
 
-const char* compositorVertexSource()
-{
+const char* compositorVertexSource() {
     return "void main()\n{\ngl_Position = ftransform();\ngl_TexCoord[0] = gl_MultiTexCoord0;\n}\n";
 }
 
-std::string compositorFragmentSource(unsigned int effectMode, bool shaderDistortion, bool antialias,
-                                     bool texture2D)
-{
+std::string compositorFragmentSource(unsigned int effectMode, bool shaderDistortion, bool antialias, bool texture2D) {
     const bool hdr = (effectMode & TOVK_EFFECT_HDR) != 0;
     const bool colorMatrix = (effectMode & TOVK_EFFECT_COLORMATRIX) != 0;
     std::string source = texture2D ? "uniform sampler2D textureImage;\n" : "uniform samplerCube textureImage;\n";
@@ -108,4 +105,4 @@ std::string compositorFragmentSource(unsigned int effectMode, bool shaderDistort
     return source;
 }
 
-}  // namespace tovk
+} // namespace tovk

@@ -10,9 +10,8 @@ namespace tovk {
 const char* compositorVertexSource();
 
 // `shaderDistortion`: the DISTORTION bit is set and the distortion is not done by a mesh.
-std::string compositorFragmentSource(unsigned int effectMode, bool shaderDistortion, bool antialias,
-                                     bool texture2D);
+std::string compositorFragmentSource(unsigned int effectMode, bool shaderDistortion, bool antialias, bool texture2D);
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

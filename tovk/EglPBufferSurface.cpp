@@ -1,6 +1,6 @@
-#include "EglPBufferSurface.h"
+#include "tovk/EglPBufferSurface.h"
 
-#include "PBuffer.h"
+#include "tovk/PBuffer.h"
 
 #include <epoxy/egl.h>
 
@@ -17,8 +17,7 @@ struct ConfigRequest {
 
 // Translates the library's pixel-format tokens into an EGL config request. Texture-binding
 // tokens need no counterpart: the pbuffer image reaches its texture by a copy.
-ConfigRequest translatePixelFormat(const std::vector<int>& list, EGLDisplay display)
-{
+ConfigRequest translatePixelFormat(const std::vector<int>& list, EGLDisplay display) {
     ConfigRequest request;
     auto& a = request.attribs;
     a.insert(a.end(), {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT});
@@ -51,13 +50,14 @@ ConfigRequest translatePixelFormat(const std::vector<int>& list, EGLDisplay disp
     return request;
 }
 
-}  // namespace
+} // namespace
 
-EglPBufferSurface::~EglPBufferSurface() { destroy(); }
+EglPBufferSurface::~EglPBufferSurface() {
+    destroy();
+}
 
-bool EglPBufferSurface::create(const std::vector<int>& pixelFormat, const std::vector<int>& pbufferAttribs,
-                               int width, int height, bool shareContexts, bool shareObjects)
-{
+bool EglPBufferSurface::create(const std::vector<int>& pixelFormat, const std::vector<int>& pbufferAttribs, int width,
+                               int height, bool shareContexts, bool shareObjects) {
     EGLDisplay dpy = eglGetCurrentDisplay();
     EGLContext current = eglGetCurrentContext();
     if (dpy == EGL_NO_DISPLAY || current == EGL_NO_CONTEXT)
@@ -94,7 +94,8 @@ bool EglPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
     std::vector<EGLint> surfaceAttribs = {EGL_WIDTH, width, EGL_HEIGHT, height};
     for (size_t i = 0; i + 1 < pbufferAttribs.size() && pbufferAttribs[i] != 0; i += 2)
         if (pbufferAttribs[i] == pb::LARGEST_PBUFFER)
-            surfaceAttribs.insert(surfaceAttribs.end(), {EGL_LARGEST_PBUFFER, pbufferAttribs[i + 1] ? EGL_TRUE : EGL_FALSE});
+            surfaceAttribs.insert(surfaceAttribs.end(),
+                                  {EGL_LARGEST_PBUFFER, pbufferAttribs[i + 1] ? EGL_TRUE : EGL_FALSE});
     surfaceAttribs.push_back(EGL_NONE);
     EGLSurface pbufferSurface = eglCreatePbufferSurface(dpy, config, surfaceAttribs.data());
     if (pbufferSurface == EGL_NO_SURFACE)
@@ -120,8 +121,7 @@ bool EglPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
     return true;
 }
 
-void EglPBufferSurface::querySize(int& width, int& height) const
-{
+void EglPBufferSurface::querySize(int& width, int& height) const {
     if (!surface)
         return;
     EGLint w = width, h = height;
@@ -131,8 +131,7 @@ void EglPBufferSurface::querySize(int& width, int& height) const
     height = h;
 }
 
-void EglPBufferSurface::saveCurrent()
-{
+void EglPBufferSurface::saveCurrent() {
     saved.display = eglGetCurrentDisplay();
     saved.context = eglGetCurrentContext();
     saved.drawSurface = eglGetCurrentSurface(EGL_DRAW);
@@ -140,27 +139,23 @@ void EglPBufferSurface::saveCurrent()
     saved.valid = true;
 }
 
-bool EglPBufferSurface::makeCurrent()
-{
+bool EglPBufferSurface::makeCurrent() {
     return surface && eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;
 }
 
-void EglPBufferSurface::restoreSaved()
-{
+void EglPBufferSurface::restoreSaved() {
     if (!saved.valid)
         return;
     eglMakeCurrent(saved.display, saved.drawSurface, saved.readSurface, saved.context);
     saved = SavedContext();
 }
 
-bool EglPBufferSurface::swap()
-{
+bool EglPBufferSurface::swap() {
     // A pbuffer has a single colour buffer: there is nothing to swap.
     return surface != nullptr;
 }
 
-void EglPBufferSurface::destroy()
-{
+void EglPBufferSurface::destroy() {
     if (!surface)
         return;
     if (eglGetCurrentSurface(EGL_DRAW) == surface)
@@ -173,4 +168,4 @@ void EglPBufferSurface::destroy()
     ownContext = false;
 }
 
-}  // namespace tovk
+} // namespace tovk

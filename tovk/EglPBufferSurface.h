@@ -2,15 +2,15 @@
 #ifndef TOVK_EGLPBUFFERSURFACE_H
 #define TOVK_EGLPBUFFERSURFACE_H
 
-#include "PBufferSurface.h"
+#include "tovk/PBufferSurface.h"
 
 namespace tovk {
 
 class EglPBufferSurface : public PBufferSurface {
 public:
     ~EglPBufferSurface() override;
-    bool create(const std::vector<int>& pixelFormat, const std::vector<int>& pbufferAttribs, int width,
-                int height, bool shareContexts, bool shareObjects) override;
+    bool create(const std::vector<int>& pixelFormat, const std::vector<int>& pbufferAttribs, int width, int height,
+                bool shareContexts, bool shareObjects) override;
     void querySize(int& width, int& height) const override;
     void saveCurrent() override;
     bool makeCurrent() override;
@@ -25,6 +25,6 @@ private:
     bool ownContext = false;
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,12 +1,11 @@
-#include "GlContextKind.h"
+#include "tovk/GlContextKind.h"
 
 #include <epoxy/egl.h>
 #include <epoxy/glx.h>
 
 namespace tovk {
 
-GlContextKind currentGlContextKind()
-{
+GlContextKind currentGlContextKind() {
     if (eglGetCurrentContext() != EGL_NO_CONTEXT)
         return GlContextKind::Egl;
     if (glXGetCurrentContext() != nullptr)
@@ -14,8 +13,7 @@ GlContextKind currentGlContextKind()
     return GlContextKind::NoContext;
 }
 
-bool setSwapInterval(int interval)
-{
+bool setSwapInterval(int interval) {
     switch (currentGlContextKind()) {
     case GlContextKind::Egl: {
         EGLDisplay display = eglGetCurrentDisplay();
@@ -35,10 +33,9 @@ bool setSwapInterval(int interval)
             return glXSwapIntervalMESA(static_cast<unsigned>(interval)) == 0;
         return false;
     }
-    case GlContextKind::NoContext:
-        break;
+    case GlContextKind::NoContext: break;
     }
     return false;
 }
 
-}  // namespace tovk
+} // namespace tovk

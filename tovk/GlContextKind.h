@@ -12,6 +12,6 @@ GlContextKind currentGlContextKind();
 // Sets the swap interval of the current drawable; false when the binding offers no control.
 bool setSwapInterval(int interval);
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

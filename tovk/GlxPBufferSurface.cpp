@@ -1,6 +1,6 @@
-#include "GlxPBufferSurface.h"
+#include "tovk/GlxPBufferSurface.h"
 
-#include "PBuffer.h"
+#include "tovk/PBuffer.h"
 
 #include <epoxy/glx.h>
 
@@ -14,8 +14,7 @@ namespace {
 
 // Translates the library's pixel-format tokens into a GLX framebuffer-config request.
 // Texture-binding tokens need no counterpart: the pbuffer image reaches its texture by a copy.
-std::vector<int> translatePixelFormat(const std::vector<int>& list, bool& floatPixels)
-{
+std::vector<int> translatePixelFormat(const std::vector<int>& list, bool& floatPixels) {
     std::vector<int> a = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT};
     bool doubleBuffer = false;
     floatPixels = false;
@@ -48,8 +47,7 @@ std::vector<int> translatePixelFormat(const std::vector<int>& list, bool& floatP
 }
 
 // The first config for the request whose colour buffer is no deeper than the screen.
-GLXFBConfig chooseConfig(Display* dpy, int screen, const std::vector<int>& request)
-{
+GLXFBConfig chooseConfig(Display* dpy, int screen, const std::vector<int>& request) {
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(dpy, screen, request.data(), &count);
     if (!configs)
@@ -66,13 +64,14 @@ GLXFBConfig chooseConfig(Display* dpy, int screen, const std::vector<int>& reque
     return chosen;
 }
 
-}  // namespace
+} // namespace
 
-GlxPBufferSurface::~GlxPBufferSurface() { destroy(); }
+GlxPBufferSurface::~GlxPBufferSurface() {
+    destroy();
+}
 
-bool GlxPBufferSurface::create(const std::vector<int>& pixelFormat, const std::vector<int>& pbufferAttribs,
-                               int width, int height, bool shareContexts, bool shareObjects)
-{
+bool GlxPBufferSurface::create(const std::vector<int>& pixelFormat, const std::vector<int>& pbufferAttribs, int width,
+                               int height, bool shareContexts, bool shareObjects) {
     Display* dpy = glXGetCurrentDisplay();
     GLXContext current = glXGetCurrentContext();
     if (!dpy || !current)
@@ -110,8 +109,7 @@ bool GlxPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
             return false;
     }
 
-    std::vector<int> attribs = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height,
-                                GLX_PRESERVED_CONTENTS, True};
+    std::vector<int> attribs = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, GLX_PRESERVED_CONTENTS, True};
     for (size_t i = 0; i + 1 < pbufferAttribs.size() && pbufferAttribs[i] != 0; i += 2)
         if (pbufferAttribs[i] == pb::LARGEST_PBUFFER)
             attribs.insert(attribs.end(), {GLX_LARGEST_PBUFFER, pbufferAttribs[i + 1] ? True : False});
@@ -139,8 +137,7 @@ bool GlxPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
     return true;
 }
 
-void GlxPBufferSurface::querySize(int& width, int& height) const
-{
+void GlxPBufferSurface::querySize(int& width, int& height) const {
     if (!pbuffer)
         return;
     unsigned int w = 0, h = 0;
@@ -150,8 +147,7 @@ void GlxPBufferSurface::querySize(int& width, int& height) const
     height = static_cast<int>(h);
 }
 
-void GlxPBufferSurface::saveCurrent()
-{
+void GlxPBufferSurface::saveCurrent() {
     saved.display = glXGetCurrentDisplay();
     saved.context = glXGetCurrentContext();
     saved.drawDrawable = glXGetCurrentDrawable();
@@ -159,14 +155,12 @@ void GlxPBufferSurface::saveCurrent()
     saved.valid = true;
 }
 
-bool GlxPBufferSurface::makeCurrent()
-{
+bool GlxPBufferSurface::makeCurrent() {
     return pbuffer && glXMakeContextCurrent(static_cast<Display*>(display), pbuffer, pbuffer,
                                             static_cast<GLXContext>(context)) == True;
 }
 
-void GlxPBufferSurface::restoreSaved()
-{
+void GlxPBufferSurface::restoreSaved() {
     if (!saved.valid)
         return;
     Display* dpy = saved.display ? static_cast<Display*>(saved.display) : static_cast<Display*>(display);
@@ -174,8 +168,7 @@ void GlxPBufferSurface::restoreSaved()
     saved = SavedContext();
 }
 
-bool GlxPBufferSurface::swap()
-{
+bool GlxPBufferSurface::swap() {
     if (!pbuffer)
         return false;
     // A single-buffered pbuffer already holds its image; nothing to present.
@@ -185,8 +178,7 @@ bool GlxPBufferSurface::swap()
     return true;
 }
 
-void GlxPBufferSurface::destroy()
-{
+void GlxPBufferSurface::destroy() {
     if (!pbuffer)
         return;
     Display* dpy = static_cast<Display*>(display);
@@ -200,4 +192,4 @@ void GlxPBufferSurface::destroy()
     ownContext = false;
 }
 
-}  // namespace tovk
+} // namespace tovk

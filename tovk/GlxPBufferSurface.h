@@ -2,15 +2,15 @@
 #ifndef TOVK_GLXPBUFFERSURFACE_H
 #define TOVK_GLXPBUFFERSURFACE_H
 
-#include "PBufferSurface.h"
+#include "tovk/PBufferSurface.h"
 
 namespace tovk {
 
 class GlxPBufferSurface : public PBufferSurface {
 public:
     ~GlxPBufferSurface() override;
-    bool create(const std::vector<int>& pixelFormat, const std::vector<int>& pbufferAttribs, int width,
-                int height, bool shareContexts, bool shareObjects) override;
+    bool create(const std::vector<int>& pixelFormat, const std::vector<int>& pbufferAttribs, int width, int height,
+                bool shareContexts, bool shareObjects) override;
     void querySize(int& width, int& height) const override;
     void saveCurrent() override;
     bool makeCurrent() override;
@@ -26,6 +26,6 @@ private:
     bool doubleBuffered = false;
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,7 +1,7 @@
-#include "HdrCodec.h"
+#include "tovk/HdrCodec.h"
 
-#include "HdrImageInput.h"
-#include "HdrImageOutput.h"
+#include "tovk/HdrImageInput.h"
+#include "tovk/HdrImageOutput.h"
 
 #include <OpenImageIO/imageio.h>
 
@@ -9,13 +9,16 @@ namespace tovk {
 
 namespace {
 
-OIIO::ImageInput* createHdrInput() { return new HdrImageInput; }
-OIIO::ImageOutput* createHdrOutput() { return new HdrImageOutput; }
+OIIO::ImageInput* createHdrInput() {
+    return new HdrImageInput;
+}
+OIIO::ImageOutput* createHdrOutput() {
+    return new HdrImageOutput;
+}
 
-}  // namespace
+} // namespace
 
-void registerHdrCodec()
-{
+void registerHdrCodec() {
     static const char* extensions[] = {"hdr", nullptr};
     // The image library keeps the first codec declared for a format name. Declaring again is
     // harmless; what counts is that the declaration comes before its own catalogue is built,
@@ -25,7 +28,9 @@ void registerHdrCodec()
 
 namespace {
 // Runs when libtovk is loaded, before the host can have opened any image.
-__attribute__((constructor)) void registerHdrCodecAtLoad() { registerHdrCodec(); }
-}  // namespace
+__attribute__((constructor)) void registerHdrCodecAtLoad() {
+    registerHdrCodec();
+}
+} // namespace
 
-}  // namespace tovk
+} // namespace tovk

@@ -7,6 +7,6 @@ namespace tovk {
 
 void registerHdrCodec();
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,6 +1,6 @@
-#include "HdrImageInput.h"
+#include "tovk/HdrImageInput.h"
 
-#include "Rgbe.h"
+#include "tovk/Rgbe.h"
 
 #include <cctype>
 #include <cstdio>
@@ -13,10 +13,9 @@ namespace {
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-}  // namespace
+} // namespace
 
-bool HdrImageInput::valid_file(const std::string& filename) const
-{
+bool HdrImageInput::valid_file(const std::string& filename) const {
     FilePtr file(std::fopen(filename.c_str(), "rb"), &std::fclose);
     if (!file)
         return false;
@@ -24,8 +23,7 @@ bool HdrImageInput::valid_file(const std::string& filename) const
     return std::fread(magic, 1, 2, file.get()) == 2 && magic[0] == '#' && magic[1] == '?';
 }
 
-bool HdrImageInput::open(const std::string& name, OIIO::ImageSpec& newspec)
-{
+bool HdrImageInput::open(const std::string& name, OIIO::ImageSpec& newspec) {
     // The image library offers every file that its own reader refused to each codec in turn;
     // a file that is neither named ".hdr" nor begins with the RGBE mark is refused without the
     // codec's diagnostics.
@@ -53,15 +51,13 @@ bool HdrImageInput::open(const std::string& name, OIIO::ImageSpec& newspec)
     return true;
 }
 
-bool HdrImageInput::close()
-{
+bool HdrImageInput::close() {
     pixels.clear();
     pixels.shrink_to_fit();
     return true;
 }
 
-bool HdrImageInput::read_native_scanline(int subimage, int miplevel, int y, int, void* data)
-{
+bool HdrImageInput::read_native_scanline(int subimage, int miplevel, int y, int, void* data) {
     if (subimage != 0 || miplevel != 0 || y < 0 || y >= m_spec.height || pixels.empty())
         return false;
     const size_t rowFloats = static_cast<size_t>(m_spec.width) * 3;
@@ -69,4 +65,4 @@ bool HdrImageInput::read_native_scanline(int subimage, int miplevel, int y, int,
     return true;
 }
 
-}  // namespace tovk
+} // namespace tovk

@@ -18,9 +18,9 @@ public:
     bool read_native_scanline(int subimage, int miplevel, int y, int z, void* data) override;
 
 private:
-    std::vector<float> pixels;  // RGB, first row at the top
+    std::vector<float> pixels; // RGB, first row at the top
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,22 +1,22 @@
-#include "HdrImageOutput.h"
+#include "tovk/HdrImageOutput.h"
 
-#include "Rgbe.h"
+#include "tovk/Rgbe.h"
 
 #include <cstdio>
 #include <memory>
 
 namespace tovk {
 
-HdrImageOutput::~HdrImageOutput() { close(); }
+HdrImageOutput::~HdrImageOutput() {
+    close();
+}
 
-int HdrImageOutput::supports(OIIO::string_view feature) const
-{
+int HdrImageOutput::supports(OIIO::string_view feature) const {
     (void)feature;
     return 0;
 }
 
-bool HdrImageOutput::open(const std::string& name, const OIIO::ImageSpec& spec, OpenMode mode)
-{
+bool HdrImageOutput::open(const std::string& name, const OIIO::ImageSpec& spec, OpenMode mode) {
     if (mode != Create) {
         errorf("%s does not support subimages or MIP levels", format_name());
         return false;
@@ -45,8 +45,7 @@ bool HdrImageOutput::open(const std::string& name, const OIIO::ImageSpec& spec, 
     return true;
 }
 
-bool HdrImageOutput::write_scanline(int y, int z, OIIO::TypeDesc format, const void* data, OIIO::stride_t xstride)
-{
+bool HdrImageOutput::write_scanline(int y, int z, OIIO::TypeDesc format, const void* data, OIIO::stride_t xstride) {
     if (!opened || y < m_spec.y || y >= m_spec.y + m_spec.height) {
         errorf("scanline %d out of range", y);
         return false;
@@ -66,8 +65,7 @@ bool HdrImageOutput::write_scanline(int y, int z, OIIO::TypeDesc format, const v
     return true;
 }
 
-bool HdrImageOutput::close()
-{
+bool HdrImageOutput::close() {
     if (!opened)
         return true;
     opened = false;
@@ -79,4 +77,4 @@ bool HdrImageOutput::close()
     return ok;
 }
 
-}  // namespace tovk
+} // namespace tovk

@@ -22,11 +22,11 @@ public:
 
 private:
     std::string fileName;
-    std::vector<float> pixels;  // RGB, first row at the top
+    std::vector<float> pixels; // RGB, first row at the top
     std::vector<unsigned char> scratch;
     bool opened = false;
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,4 +1,4 @@
-#include "MapImage.h"
+#include "tovk/MapImage.h"
 
 #include <epoxy/gl.h>
 
@@ -9,8 +9,7 @@
 
 namespace tovk {
 
-bool MapImage::load(const char* path)
-{
+bool MapImage::load(const char* path) {
     if (!path || !*path)
         return false;
     OIIO::ImageBuf source(path);
@@ -54,12 +53,10 @@ bool MapImage::load(const char* path)
     height = image->spec().height;
     channels = image->spec().nchannels;
     pixels.assign(static_cast<size_t>(width) * height * channels, 0);
-    return image->get_pixels(OIIO::ROI(0, width, 0, height, 0, 1, 0, channels), OIIO::TypeDesc::UINT8,
-                             pixels.data());
+    return image->get_pixels(OIIO::ROI(0, width, 0, height, 0, 1, 0, channels), OIIO::TypeDesc::UINT8, pixels.data());
 }
 
-unsigned int MapImage::createTexture() const
-{
+unsigned int MapImage::createTexture() const {
     if (pixels.empty())
         return 0;
     GLuint texture = 0;
@@ -85,15 +82,13 @@ unsigned int MapImage::createTexture() const
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
                      luminance.data());
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, format,
-                     GL_UNSIGNED_BYTE, pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE, pixels.data());
     }
     glPopClientAttrib();
     return texture;
 }
 
-bool MapImage::isWhite(int x, int row, int w, int h) const
-{
+bool MapImage::isWhite(int x, int row, int w, int h) const {
     for (int r = row; r < row + h && r < height; ++r) {
         const unsigned char* p = pixels.data() + (static_cast<size_t>(r) * width + x) * channels;
         const int count = std::min(w, width - x) * channels;
@@ -104,4 +99,4 @@ bool MapImage::isWhite(int x, int row, int w, int h) const
     return true;
 }
 
-}  // namespace tovk
+} // namespace tovk

@@ -10,7 +10,7 @@ namespace tovk {
 struct MapImage {
     int width = 0;
     int height = 0;
-    int channels = 0;  // 3 (RGB) or 4 (RGBA)
+    int channels = 0; // 3 (RGB) or 4 (RGBA)
     std::vector<unsigned char> pixels;
 
     bool load(const char* path);
@@ -20,6 +20,6 @@ struct MapImage {
     bool isWhite(int x, int row, int w, int h) const;
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

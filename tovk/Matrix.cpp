@@ -1,26 +1,32 @@
-#include "Matrix.h"
+#include "tovk/Matrix.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace tovk {
 
-Matrix::Matrix() { makeIdentity(); }
+Matrix::Matrix() {
+    makeIdentity();
+}
 
-Matrix::Matrix(const float a[4][4]) { set(a); }
+Matrix::Matrix(const float a[4][4]) {
+    set(a);
+}
 
-void Matrix::set(const float a[4][4]) { std::memcpy(m, a, sizeof m); }
+void Matrix::set(const float a[4][4]) {
+    std::memcpy(m, a, sizeof m);
+}
 
-void Matrix::get(float a[4][4]) const { std::memcpy(a, m, sizeof m); }
+void Matrix::get(float a[4][4]) const {
+    std::memcpy(a, m, sizeof m);
+}
 
-void Matrix::makeIdentity()
-{
+void Matrix::makeIdentity() {
     for (int i = 0; i < 16; ++i)
         m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
 
-void Matrix::makeFrustum(float l, float r, float b, float t, float n, float f)
-{
+void Matrix::makeFrustum(float l, float r, float b, float t, float n, float f) {
     if (l == r || b == t || n == f)
         return;
     for (float& v : m)
@@ -34,8 +40,7 @@ void Matrix::makeFrustum(float l, float r, float b, float t, float n, float f)
     m[14] = n * f * -2.0f / (f - n);
 }
 
-void Matrix::translate(float x, float y, float z)
-{
+void Matrix::translate(float x, float y, float z) {
     Matrix t;
     t.m[12] = x;
     t.m[13] = y;
@@ -43,8 +48,7 @@ void Matrix::translate(float x, float y, float z)
     preMult(t);
 }
 
-void Matrix::scale(float x, float y, float z)
-{
+void Matrix::scale(float x, float y, float z) {
     Matrix s;
     s.m[0] = x;
     s.m[5] = y;
@@ -52,8 +56,7 @@ void Matrix::scale(float x, float y, float z)
     preMult(s);
 }
 
-void Matrix::rotate(float angle, float x, float y, float z)
-{
+void Matrix::rotate(float angle, float x, float y, float z) {
     const float lengthSquared = x * x + y * y + z * z;
     // A zero (or non-finite) axis names no rotation: leave the matrix as it is.
     if (!(lengthSquared > 0.0f) || !std::isfinite(lengthSquared))
@@ -87,8 +90,7 @@ void Matrix::rotate(float angle, float x, float y, float z)
     preMult(r);
 }
 
-void Matrix::preMult(const Matrix& b)
-{
+void Matrix::preMult(const Matrix& b) {
     float old[16];
     std::memcpy(old, m, sizeof old);
     for (int c = 0; c < 4; ++c)
@@ -100,8 +102,7 @@ void Matrix::preMult(const Matrix& b)
         }
 }
 
-void Matrix::postMult(const Matrix& b)
-{
+void Matrix::postMult(const Matrix& b) {
     float old[16];
     std::memcpy(old, m, sizeof old);
     for (int c = 0; c < 4; ++c)
@@ -113,22 +114,19 @@ void Matrix::postMult(const Matrix& b)
         }
 }
 
-void Matrix::getTranslation(float& x, float& y, float& z) const
-{
+void Matrix::getTranslation(float& x, float& y, float& z) const {
     x = m[12];
     y = m[13];
     z = m[14];
 }
 
-void Matrix::getScaling(float& x, float& y, float& z) const
-{
+void Matrix::getScaling(float& x, float& y, float& z) const {
     x = m[0];
     y = m[5];
     z = m[10];
 }
 
-void Matrix::getQuatenion(float& x, float& y, float& z, float& w) const
-{
+void Matrix::getQuatenion(float& x, float& y, float& z, float& w) const {
     const float trace = m[0] + m[5] + m[10] + 1.0f;
     if (trace > 0.0f) {
         float s = std::sqrt(trace);
@@ -160,8 +158,7 @@ void Matrix::getQuatenion(float& x, float& y, float& z, float& w) const
     z = q[2];
 }
 
-void Matrix::getRotation(float& angle, float& x, float& y, float& z) const
-{
+void Matrix::getRotation(float& angle, float& x, float& y, float& z) const {
     float qx, qy, qz, qw;
     getQuatenion(qx, qy, qz, qw);
     const float len = std::sqrt(qx * qx + qy * qy + qz * qz);
@@ -177,4 +174,4 @@ void Matrix::getRotation(float& angle, float& x, float& y, float& z) const
     }
 }
 
-}  // namespace tovk
+} // namespace tovk

@@ -3,7 +3,7 @@
 #ifndef TOVK_MATRIX_H
 #define TOVK_MATRIX_H
 
-#include "TovkExport.h"
+#include "tovk/TovkExport.h"
 
 namespace tovk {
 
@@ -22,8 +22,8 @@ public:
     void translate(float x, float y, float z);
     void scale(float x, float y, float z);
     void rotate(float angle, float x, float y, float z);
-    void preMult(const Matrix& b);   // M = M x B
-    void postMult(const Matrix& b);  // M = B x M
+    void preMult(const Matrix& b);  // M = M x B
+    void postMult(const Matrix& b); // M = B x M
 
     void getTranslation(float& x, float& y, float& z) const;
     void getScaling(float& x, float& y, float& z) const;
@@ -34,6 +34,6 @@ private:
     float m[16];
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

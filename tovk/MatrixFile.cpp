@@ -1,6 +1,6 @@
-#include "MatrixFile.h"
+#include "tovk/MatrixFile.h"
 
-#include "Compositor.h"
+#include "tovk/Compositor.h"
 
 #include <cctype>
 #include <charconv>
@@ -19,8 +19,7 @@ class TokenReader {
 public:
     explicit TokenReader(std::FILE* f) : file(f) {}
 
-    bool next(std::string& token)
-    {
+    bool next(std::string& token) {
         if (!pending.empty()) {
             token.swap(pending);
             pending.clear();
@@ -50,15 +49,14 @@ public:
     void handBack(std::string token) { pending = std::move(token); }
 
 private:
-    static constexpr size_t maxTokenLength = 1023;  // a 1024-byte buffer with its terminator
+    static constexpr size_t maxTokenLength = 1023; // a 1024-byte buffer with its terminator
     std::FILE* file;
     std::string pending;
 };
 
 // Reads `count` numbers; a number that cannot be read counts as 0 and its token is left for the
 // command dispatch, like a scanf that stops at the first mismatch.
-void readOperands(TokenReader& reader, float* values, int count)
-{
+void readOperands(TokenReader& reader, float* values, int count) {
     for (int i = 0; i < count; ++i)
         values[i] = 0.0f;
     for (int i = 0; i < count; ++i) {
@@ -83,10 +81,9 @@ void readOperands(TokenReader& reader, float* values, int count)
     }
 }
 
-}  // namespace
+} // namespace
 
-bool MatrixFile::load(const char* path, Compositor& compositor)
-{
+bool MatrixFile::load(const char* path, Compositor& compositor) {
     if (!path)
         return false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), &std::fclose);
@@ -126,4 +123,4 @@ bool MatrixFile::load(const char* path, Compositor& compositor)
     return !std::ferror(file.get());
 }
 
-}  // namespace tovk
+} // namespace tovk

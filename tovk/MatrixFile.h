@@ -13,6 +13,6 @@ public:
     static bool load(const char* path, Compositor& compositor);
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,6 +1,6 @@
-#include "PBuffer.h"
+#include "tovk/PBuffer.h"
 
-#include "PBufferSurface.h"
+#include "tovk/PBufferSurface.h"
 
 #include <epoxy/gl.h>
 
@@ -13,14 +13,12 @@ namespace tovk {
 
 namespace {
 
-bool startsWith(const std::string& text, const char* prefix)
-{
+bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
 // The integer after "=", or 1 when there is no "=" or nothing after it.
-int tokenValue(const std::string& token)
-{
+int tokenValue(const std::string& token) {
     const auto eq = token.find('=');
     if (eq == std::string::npos || eq + 1 >= token.size())
         return 1;
@@ -29,17 +27,14 @@ int tokenValue(const std::string& token)
     return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
 }
 
-std::string tokenText(const std::string& token)
-{
+std::string tokenText(const std::string& token) {
     const auto eq = token.find('=');
     return eq == std::string::npos ? std::string() : token.substr(eq + 1);
 }
 
-}  // namespace
+} // namespace
 
-PBuffer::PBuffer(const char* modeString, bool isManaged)
-    : managed(isManaged), mode(modeString ? modeString : "")
-{
+PBuffer::PBuffer(const char* modeString, bool isManaged) : managed(isManaged), mode(modeString ? modeString : "") {
     addPixelFormat(pb::DRAW_TO_PBUFFER, 1);
     addPixelFormat(pb::SUPPORT_OPENGL, 1);
     addPBuffer(pb::LARGEST_PBUFFER, 1);
@@ -48,26 +43,22 @@ PBuffer::PBuffer(const char* modeString, bool isManaged)
     pbufferAttribs.push_back(0);
 }
 
-PBuffer::~PBuffer()
-{
+PBuffer::~PBuffer() {
     if (managed)
         destroy();
 }
 
-void PBuffer::addPixelFormat(int token, int value)
-{
+void PBuffer::addPixelFormat(int token, int value) {
     pixelFormatAttribs.push_back(token);
     pixelFormatAttribs.push_back(value);
 }
 
-void PBuffer::addPBuffer(int token, int value)
-{
+void PBuffer::addPBuffer(int token, int value) {
     pbufferAttribs.push_back(token);
     pbufferAttribs.push_back(value);
 }
 
-void PBuffer::parseMode()
-{
+void PBuffer::parseMode() {
     bitsPerComponent = 8;
     numComponents = 0;
     if (mode.empty())
@@ -146,8 +137,8 @@ void PBuffer::parseMode()
                 static const int bindTokens[4] = {
                     pb::BIND_TO_TEXTURE_RECTANGLE_FLOAT_R, pb::BIND_TO_TEXTURE_RECTANGLE_FLOAT_RG,
                     pb::BIND_TO_TEXTURE_RECTANGLE_FLOAT_RGB, pb::BIND_TO_TEXTURE_RECTANGLE_FLOAT_RGBA};
-                static const int formats[4] = {pb::TEXTURE_FLOAT_R, pb::TEXTURE_FLOAT_RG,
-                                               pb::TEXTURE_FLOAT_RGB, pb::TEXTURE_FLOAT_RGBA};
+                static const int formats[4] = {pb::TEXTURE_FLOAT_R, pb::TEXTURE_FLOAT_RG, pb::TEXTURE_FLOAT_RGB,
+                                               pb::TEXTURE_FLOAT_RGBA};
                 if (numComponents >= 1 && numComponents <= 4) {
                     addPixelFormat(bindTokens[numComponents - 1], 1);
                     addPBuffer(pb::TEXTURE_FORMAT, formats[numComponents - 1]);
@@ -174,8 +165,7 @@ void PBuffer::parseMode()
         addPixelFormat(colourTokens[i], bitsPerComponent);
 }
 
-bool PBuffer::initialize(int w, int h, bool shareContextsIn, bool shareObjectsIn)
-{
+bool PBuffer::initialize(int w, int h, bool shareContextsIn, bool shareObjectsIn) {
     destroy();
     width = w;
     height = h;
@@ -193,8 +183,7 @@ bool PBuffer::initialize(int w, int h, bool shareContextsIn, bool shareObjectsIn
     return true;
 }
 
-void PBuffer::destroy()
-{
+void PBuffer::destroy() {
     if (!surface)
         return;
     if (active)
@@ -205,8 +194,7 @@ void PBuffer::destroy()
     bound = false;
 }
 
-void PBuffer::activate(PBuffer* current)
-{
+void PBuffer::activate(PBuffer* current) {
     if (current == this || !surface)
         return;
     if (current && current->active && current->surface) {
@@ -223,16 +211,14 @@ void PBuffer::activate(PBuffer* current)
         surface->restoreSaved();
 }
 
-void PBuffer::deactivate()
-{
+void PBuffer::deactivate() {
     if (!active || !surface)
         return;
     surface->restoreSaved();
     active = false;
 }
 
-int PBuffer::bind(int)
-{
+int PBuffer::bind(int) {
     if (!texture || !surface)
         return 0;
     if (bound)
@@ -274,8 +260,7 @@ int PBuffer::bind(int)
     return 1;
 }
 
-int PBuffer::release(int)
-{
+int PBuffer::release(int) {
     if (!texture)
         return 0;
     if (!bound)
@@ -284,11 +269,10 @@ int PBuffer::release(int)
     return 1;
 }
 
-int PBuffer::swapBuffers()
-{
+int PBuffer::swapBuffers() {
     if (surface && doubleBuffered)
         return surface->swap() ? 1 : 0;
     return 0;
 }
 
-}  // namespace tovk
+} // namespace tovk

@@ -4,7 +4,7 @@
 #ifndef TOVK_PBUFFER_H
 #define TOVK_PBUFFER_H
 
-#include "TovkExport.h"
+#include "tovk/TovkExport.h"
 
 #include <memory>
 #include <string>
@@ -64,7 +64,7 @@ enum Token : int {
     FRONT_LEFT = 0x1401,
     BACK_LEFT
 };
-}  // namespace pb
+} // namespace pb
 
 class TOVK_API PBuffer {
 public:
@@ -122,6 +122,6 @@ private:
     bool shareObjects = false;
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,13 +1,12 @@
-#include "PBufferSurface.h"
+#include "tovk/PBufferSurface.h"
 
-#include "EglPBufferSurface.h"
-#include "GlContextKind.h"
-#include "GlxPBufferSurface.h"
+#include "tovk/EglPBufferSurface.h"
+#include "tovk/GlContextKind.h"
+#include "tovk/GlxPBufferSurface.h"
 
 namespace tovk {
 
-std::unique_ptr<PBufferSurface> PBufferSurface::forCurrentContext()
-{
+std::unique_ptr<PBufferSurface> PBufferSurface::forCurrentContext() {
     switch (currentGlContextKind()) {
     case GlContextKind::Egl: return std::make_unique<EglPBufferSurface>();
     case GlContextKind::Glx: return std::make_unique<GlxPBufferSurface>();
@@ -16,4 +15,4 @@ std::unique_ptr<PBufferSurface> PBufferSurface::forCurrentContext()
     return nullptr;
 }
 
-}  // namespace tovk
+} // namespace tovk

@@ -12,9 +12,9 @@ namespace tovk {
 struct SavedContext {
     void* display = nullptr;
     void* context = nullptr;
-    void* drawSurface = nullptr;  // EGL surfaces
+    void* drawSurface = nullptr; // EGL surfaces
     void* readSurface = nullptr;
-    unsigned long drawDrawable = 0;  // GLX drawables
+    unsigned long drawDrawable = 0; // GLX drawables
     unsigned long readDrawable = 0;
     bool valid = false;
 };
@@ -27,8 +27,8 @@ public:
     virtual ~PBufferSurface() = default;
 
     // Attribute lists in the library's tokens (pb::Token pairs ending in 0).
-    virtual bool create(const std::vector<int>& pixelFormat, const std::vector<int>& pbufferAttribs,
-                        int width, int height, bool shareContexts, bool shareObjects) = 0;
+    virtual bool create(const std::vector<int>& pixelFormat, const std::vector<int>& pbufferAttribs, int width,
+                        int height, bool shareContexts, bool shareObjects) = 0;
     virtual void querySize(int& width, int& height) const = 0;
     virtual void saveCurrent() = 0;
     virtual bool makeCurrent() = 0;
@@ -36,8 +36,7 @@ public:
     virtual bool swap() = 0;
     virtual void destroy() = 0;
 
-    void takeSavedFrom(PBufferSurface& other)
-    {
+    void takeSavedFrom(PBufferSurface& other) {
         saved = other.saved;
         other.saved = SavedContext();
     }
@@ -46,6 +45,6 @@ protected:
     SavedContext saved;
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

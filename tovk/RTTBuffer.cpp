@@ -1,8 +1,8 @@
-#include "RTTBuffer.h"
+#include "tovk/RTTBuffer.h"
 
-#include "GlContextKind.h"
-#include "PBuffer.h"
-#include "tovk.h"
+#include "tovk/GlContextKind.h"
+#include "tovk/PBuffer.h"
+#include "tovk/tovk.h"
 
 #include <epoxy/gl.h>
 
@@ -16,26 +16,23 @@ namespace tovk {
 namespace {
 
 // The power-of-two size of the host copies: the smallest of 64 .. 4096 that holds `size`.
-int powerOfTwoSize(int size)
-{
+int powerOfTwoSize(int size) {
     for (int candidate : {4096, 2048, 1024, 512, 256, 128})
         if (candidate / 2 < size)
             return candidate;
     return 64;
 }
 
-}  // namespace
+} // namespace
 
 RTTBuffer::RTTBuffer() : target(GL_TEXTURE_2D) {}
 
-RTTBuffer::~RTTBuffer()
-{
+RTTBuffer::~RTTBuffer() {
     finishOpenRender();
     clear();
 }
 
-void RTTBuffer::init(unsigned int targetIn, int typeIn, int widthIn, int heightIn, bool alphaIn, bool fpIn)
-{
+void RTTBuffer::init(unsigned int targetIn, int typeIn, int widthIn, int heightIn, bool alphaIn, bool fpIn) {
     // Release whatever an earlier init created, so nothing leaks.
     finishOpenRender();
     clear();
@@ -129,13 +126,11 @@ void RTTBuffer::init(unsigned int targetIn, int typeIn, int widthIn, int heightI
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
-void RTTBuffer::activate(unsigned int targetIn)
-{
+void RTTBuffer::activate(unsigned int targetIn) {
     switch (type) {
     case TOVK_RTT_PBUFFER:
     case TOVK_RTT_PBUFFER_RTT:
@@ -153,29 +148,23 @@ void RTTBuffer::activate(unsigned int targetIn)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, targetIn, texture, 0);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
-void RTTBuffer::deactivate()
-{
+void RTTBuffer::deactivate() {
     switch (type) {
     case TOVK_RTT_PBUFFER:
     case TOVK_RTT_PBUFFER_RTT:
         if (pbuffer)
             pbuffer->deactivate();
         break;
-    case TOVK_RTT_FBO:
-        glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer);
-        break;
-    default:
-        break;
+    case TOVK_RTT_FBO: glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer); break;
+    default: break;
     }
 }
 
-void RTTBuffer::beginRenderToTexture(unsigned int targetIn)
-{
+void RTTBuffer::beginRenderToTexture(unsigned int targetIn) {
     if (renderingToTexture)
         return;
     renderingToTexture = true;
@@ -185,8 +174,7 @@ void RTTBuffer::beginRenderToTexture(unsigned int targetIn)
     glViewport(0, 0, width, height);
 }
 
-void RTTBuffer::endRenderToTexture(unsigned int targetIn)
-{
+void RTTBuffer::endRenderToTexture(unsigned int targetIn) {
     if (!renderingToTexture)
         return;
     renderingToTexture = false;
@@ -205,8 +193,7 @@ void RTTBuffer::endRenderToTexture(unsigned int targetIn)
         pbuffer->deactivate();
 }
 
-void RTTBuffer::copyToTexture(unsigned int targetIn)
-{
+void RTTBuffer::copyToTexture(unsigned int targetIn) {
     const GLenum pixelFormat = alpha ? GL_RGBA : GL_RGB;
     switch (type) {
     case TOVK_RTT_READPIXEL: {
@@ -231,13 +218,11 @@ void RTTBuffer::copyToTexture(unsigned int targetIn)
         glBindTexture(targetIn, texture);
         glCopyTexSubImage2D(targetIn, 0, 0, 0, 0, 0, width, height);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void RTTBuffer::beginUseTexture()
-{
+void RTTBuffer::beginUseTexture() {
     if (usingTexture)
         return;
     usingTexture = true;
@@ -246,8 +231,7 @@ void RTTBuffer::beginUseTexture()
         pbuffer->bind(pb::FRONT_LEFT);
 }
 
-void RTTBuffer::endUseTexture()
-{
+void RTTBuffer::endUseTexture() {
     if (!usingTexture)
         return;
     usingTexture = false;
@@ -255,8 +239,7 @@ void RTTBuffer::endUseTexture()
         pbuffer->release(pb::FRONT_LEFT);
 }
 
-bool RTTBuffer::sizeFitsTexture() const
-{
+bool RTTBuffer::sizeFitsTexture() const {
     if (width <= 0 || height <= 0)
         return false;
     GLint maxSize = 0;
@@ -264,8 +247,7 @@ bool RTTBuffer::sizeFitsTexture() const
     return width <= maxSize && height <= maxSize;
 }
 
-bool RTTBuffer::readPixels(void* dst, unsigned int pixelType)
-{
+bool RTTBuffer::readPixels(void* dst, unsigned int pixelType) {
     if (!sizeFitsTexture())
         return false;
     // A pbuffer that could not be created renders nowhere; reading would take the window's pixels.
@@ -292,8 +274,7 @@ bool RTTBuffer::readPixels(void* dst, unsigned int pixelType)
     return true;
 }
 
-bool RTTBuffer::getBuffer(unsigned char* dst)
-{
+bool RTTBuffer::getBuffer(unsigned char* dst) {
     if (type == TOVK_RTT_READPIXEL || type == TOVK_RTT_COPYSUBTEX || fp || !dst)
         return false;
     if (type < TOVK_RTT_READPIXEL || type > TOVK_RTT_FBO)
@@ -301,8 +282,7 @@ bool RTTBuffer::getBuffer(unsigned char* dst)
     return readPixels(dst, GL_UNSIGNED_BYTE);
 }
 
-bool RTTBuffer::getFPBuffer(float* dst)
-{
+bool RTTBuffer::getFPBuffer(float* dst) {
     if (type == TOVK_RTT_READPIXEL || type == TOVK_RTT_COPYSUBTEX || !fp || !dst)
         return false;
     if (type < TOVK_RTT_READPIXEL || type > TOVK_RTT_FBO)
@@ -310,15 +290,13 @@ bool RTTBuffer::getFPBuffer(float* dst)
     return readPixels(dst, GL_FLOAT);
 }
 
-size_t RTTBuffer::readBackCount() const
-{
+size_t RTTBuffer::readBackCount() const {
     // The power-of-two size, and at least the rendered size that the read-back fills.
     return static_cast<size_t>(alpha ? 4 : 3) * static_cast<size_t>(std::max(bufferWidth, std::max(width, 0))) *
            static_cast<size_t>(std::max(bufferHeight, std::max(height, 0)));
 }
 
-std::unique_ptr<unsigned char[]> RTTBuffer::getBuffer()
-{
+std::unique_ptr<unsigned char[]> RTTBuffer::getBuffer() {
     if (!sizeFitsTexture())
         return nullptr;
     std::unique_ptr<unsigned char[]> pixels(new unsigned char[readBackCount()]);
@@ -327,8 +305,7 @@ std::unique_ptr<unsigned char[]> RTTBuffer::getBuffer()
     return pixels;
 }
 
-std::unique_ptr<float[]> RTTBuffer::getFPBuffer()
-{
+std::unique_ptr<float[]> RTTBuffer::getFPBuffer() {
     if (!sizeFitsTexture())
         return nullptr;
     std::unique_ptr<float[]> pixels(new float[readBackCount()]);
@@ -337,13 +314,12 @@ std::unique_ptr<float[]> RTTBuffer::getFPBuffer()
     return pixels;
 }
 
-bool RTTBuffer::saveBuffer(const char* path)
-{
+bool RTTBuffer::saveBuffer(const char* path) {
     if (!path || type == TOVK_RTT_READPIXEL || type == TOVK_RTT_COPYSUBTEX)
         return false;
     auto output = OIIO::ImageOutput::create(path);
     if (!output) {
-        OIIO::geterror();  // clear the image library's message; the result says it all
+        OIIO::geterror(); // clear the image library's message; the result says it all
         return false;
     }
     const bool wasUsing = usingTexture;
@@ -380,8 +356,7 @@ bool RTTBuffer::saveBuffer(const char* path)
     return saved;
 }
 
-void RTTBuffer::finishOpenRender()
-{
+void RTTBuffer::finishOpenRender() {
     if (currentGlContextKind() != GlContextKind::NoContext) {
         if (usingTexture)
             endUseTexture();
@@ -392,8 +367,7 @@ void RTTBuffer::finishOpenRender()
     renderingToTexture = false;
 }
 
-void RTTBuffer::clear()
-{
+void RTTBuffer::clear() {
     const bool haveContext = currentGlContextKind() != GlContextKind::NoContext;
     if (pbuffer) {
         pbuffer->destroy();
@@ -414,4 +388,4 @@ void RTTBuffer::clear()
     fpTextureBuffer.reset();
 }
 
-}  // namespace tovk
+} // namespace tovk

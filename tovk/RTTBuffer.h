@@ -3,7 +3,7 @@
 #ifndef TOVK_RTTBUFFER_H
 #define TOVK_RTTBUFFER_H
 
-#include "TovkExport.h"
+#include "tovk/TovkExport.h"
 
 #include <cstddef>
 #include <memory>
@@ -81,12 +81,12 @@ private:
     std::unique_ptr<PBuffer> pbuffer;
     unsigned int fbo = 0;
     unsigned int depthBuffer = 0;
-    unsigned int hostFramebuffer = 0;  // bound again when rendering into the FBO ends
+    unsigned int hostFramebuffer = 0; // bound again when rendering into the FBO ends
     bool renderingToTexture = false;
     bool usingTexture = false;
-    unsigned int renderTarget = 0;  // the target the open render was begun with
+    unsigned int renderTarget = 0; // the target the open render was begun with
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

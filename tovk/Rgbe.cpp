@@ -1,4 +1,4 @@
-#include "Rgbe.h"
+#include "tovk/Rgbe.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,8 +14,7 @@ namespace {
 
 enum class RgbeError { Read, Write, Format, Memory };
 
-int rgbeError(RgbeError kind, const char* message)
-{
+int rgbeError(RgbeError kind, const char* message) {
     switch (kind) {
     case RgbeError::Read:
         // At the end of the file there is no system error to report.
@@ -31,19 +30,19 @@ int rgbeError(RgbeError kind, const char* message)
     return -1;
 }
 
-int readError(std::FILE* file)
-{
+int readError(std::FILE* file) {
     return rgbeError(RgbeError::Read, std::ferror(file) ? nullptr : "unexpected end of file");
 }
 
 constexpr int minRunLength = 4;
 constexpr int maxRleWidth = 0x7fff;
 
-bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+bool startsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 // Parses "KEY=<number>" independently of the process locale.
-bool parseValue(const char* line, const char* key, float& value)
-{
+bool parseValue(const char* line, const char* key, float& value) {
     if (!startsWith(line, key))
         return false;
     const char* begin = line + std::strlen(key);
@@ -61,8 +60,7 @@ bool parseValue(const char* line, const char* key, float& value)
     return true;
 }
 
-bool parseInt(const char*& p, int& value)
-{
+bool parseInt(const char*& p, int& value) {
     while (*p == ' ' || *p == '\t')
         ++p;
     const char* end = p + std::strlen(p);
@@ -73,10 +71,9 @@ bool parseInt(const char*& p, int& value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-void floatToRgbe(unsigned char rgbe[4], float red, float green, float blue)
-{
+void floatToRgbe(unsigned char rgbe[4], float red, float green, float blue) {
     float v = red;
     if (green > v)
         v = green;
@@ -100,8 +97,7 @@ void floatToRgbe(unsigned char rgbe[4], float red, float green, float blue)
     rgbe[3] = static_cast<unsigned char>(e + 128);
 }
 
-void rgbeToFloat(float* red, float* green, float* blue, const unsigned char rgbe[4])
-{
+void rgbeToFloat(float* red, float* green, float* blue, const unsigned char rgbe[4]) {
     if (rgbe[3] == 0) {
         *red = *green = *blue = 0.0f;
         return;
@@ -112,8 +108,7 @@ void rgbeToFloat(float* red, float* green, float* blue, const unsigned char rgbe
     *blue = rgbe[2] * f;
 }
 
-int rgbeWriteHeader(std::FILE* file, int width, int height, const RgbeInfo* info)
-{
+int rgbeWriteHeader(std::FILE* file, int width, int height, const RgbeInfo* info) {
     const char* programType = "RGBE";
     if (info && (info->valid & RGBE_VALID_PROGRAMTYPE))
         programType = info->programType;
@@ -141,8 +136,7 @@ int rgbeWriteHeader(std::FILE* file, int width, int height, const RgbeInfo* info
     return 0;
 }
 
-int rgbeReadHeader(std::FILE* file, int* width, int* height, RgbeInfo* info)
-{
+int rgbeReadHeader(std::FILE* file, int* width, int* height, RgbeInfo* info) {
     if (info) {
         info->valid = 0;
         info->programType[0] = 0;
@@ -221,8 +215,7 @@ int rgbeReadHeader(std::FILE* file, int* width, int* height, RgbeInfo* info)
     return 0;
 }
 
-int rgbeWritePixels(std::FILE* file, const float* data, int count)
-{
+int rgbeWritePixels(std::FILE* file, const float* data, int count) {
     unsigned char rgbe[4];
     for (int i = 0; i < count; ++i, data += 3) {
         floatToRgbe(rgbe, data[0], data[1], data[2]);
@@ -232,8 +225,7 @@ int rgbeWritePixels(std::FILE* file, const float* data, int count)
     return 0;
 }
 
-int rgbeReadPixels(std::FILE* file, float* data, int count)
-{
+int rgbeReadPixels(std::FILE* file, float* data, int count) {
     unsigned char rgbe[4];
     for (int i = 0; i < count; ++i, data += 3) {
         if (std::fread(rgbe, 4, 1, file) != 1)
@@ -243,8 +235,7 @@ int rgbeReadPixels(std::FILE* file, float* data, int count)
     return 0;
 }
 
-int rgbeWriteBytesRle(std::FILE* file, const unsigned char* data, int count)
-{
+int rgbeWriteBytesRle(std::FILE* file, const unsigned char* data, int count) {
     int cur = 0;
     unsigned char buf[2];
     while (cur < count) {
@@ -286,8 +277,7 @@ int rgbeWriteBytesRle(std::FILE* file, const unsigned char* data, int count)
     return 0;
 }
 
-int rgbeWritePixelsRle(std::FILE* file, const float* data, int width, int rows)
-{
+int rgbeWritePixelsRle(std::FILE* file, const float* data, int width, int rows) {
     if (width < 8 || width > maxRleWidth)
         return rgbeWritePixels(file, data, width * rows);
     std::unique_ptr<unsigned char[]> planes(new (std::nothrow) unsigned char[4 * static_cast<size_t>(width)]);
@@ -313,8 +303,7 @@ int rgbeWritePixelsRle(std::FILE* file, const float* data, int width, int rows)
     return 0;
 }
 
-int rgbeReadPixelsRle(std::FILE* file, float* data, int width, int rows)
-{
+int rgbeReadPixelsRle(std::FILE* file, float* data, int width, int rows) {
     if (width < 8 || width > maxRleWidth)
         return rgbeReadPixels(file, data, width * rows);
     std::unique_ptr<unsigned char[]> planes;
@@ -374,26 +363,23 @@ using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // The fewest bytes that `rows` scanlines of `width` pixels can take, so a header that claims
 // more pixels than the file can hold is refused before anything is allocated.
-long long minimumDataSize(long long width, long long rows)
-{
+long long minimumDataSize(long long width, long long rows) {
     if (width < 8 || width > maxRleWidth)
         return width * rows * 4;
     const long long runsPerPlane = (width + 126) / 127;
     return rows * (4 + 4 * 2 * runsPerPlane);
 }
 
-bool fail(std::string* error, std::string text)
-{
+bool fail(std::string* error, std::string text) {
     if (error)
         *error = std::move(text);
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool loadHdrImage(const char* path, int& width, int& height, std::vector<float>& rgb, std::string* error,
-                  RgbeInfo* info)
-{
+                  RgbeInfo* info) {
     rgb.clear();
     const std::string name = path ? path : "";
     FilePtr file(std::fopen(name.c_str(), "rb"), &std::fclose);
@@ -425,8 +411,7 @@ bool loadHdrImage(const char* path, int& width, int& height, std::vector<float>&
     return true;
 }
 
-bool saveHdrImage(const char* path, int width, int height, const float* rgb)
-{
+bool saveHdrImage(const char* path, int width, int height, const float* rgb) {
     if (!path || !rgb || width <= 0 || height <= 0)
         return false;
     FilePtr file(std::fopen(path, "wb"), &std::fclose);
@@ -437,4 +422,4 @@ bool saveHdrImage(const char* path, int width, int height, const float* rgb)
     return std::fclose(file.release()) == 0 && ok;
 }
 
-}  // namespace tovk
+} // namespace tovk

@@ -3,7 +3,7 @@
 #ifndef TOVK_RGBE_H
 #define TOVK_RGBE_H
 
-#include "TovkExport.h"
+#include "tovk/TovkExport.h"
 
 #include <cstdio>
 #include <string>
@@ -14,8 +14,8 @@ namespace tovk {
 enum RgbeValid { RGBE_VALID_PROGRAMTYPE = 1, RGBE_VALID_GAMMA = 2, RGBE_VALID_EXPOSURE = 4 };
 
 struct RgbeInfo {
-    int valid = 0;               // RgbeValid bits
-    char programType[16] = {0};  // the text after "#?", at most 15 characters
+    int valid = 0;              // RgbeValid bits
+    char programType[16] = {0}; // the text after "#?", at most 15 characters
     float gamma = 1.0f;
     float exposure = 1.0f;
 };
@@ -38,6 +38,6 @@ TOVK_API bool loadHdrImage(const char* path, int& width, int& height, std::vecto
 // Writes RGB floats (first row at the top) as a run-length ".hdr" file with the header #?RGBE.
 TOVK_API bool saveHdrImage(const char* path, int width, int height, const float* rgb);
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,4 +1,4 @@
-#include "ShaderProgram.h"
+#include "tovk/ShaderProgram.h"
 
 #include <epoxy/gl.h>
 
@@ -10,8 +10,7 @@ namespace tovk {
 
 namespace {
 
-void printInfoLog(GLhandleARB object)
-{
+void printInfoLog(GLhandleARB object) {
     GLint length = 0;
     glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
     if (length <= 1)
@@ -22,8 +21,7 @@ void printInfoLog(GLhandleARB object)
     std::fprintf(stderr, "InfoLog:\n%s\n\n", log.data());
 }
 
-bool compile(GLhandleARB shader, const char* source)
-{
+bool compile(GLhandleARB shader, const char* source) {
     const GLint length = static_cast<GLint>(std::strlen(source));
     glShaderSourceARB(shader, 1, &source, &length);
     glCompileShaderARB(shader);
@@ -33,10 +31,9 @@ bool compile(GLhandleARB shader, const char* source)
     return status != 0;
 }
 
-}  // namespace
+} // namespace
 
-unsigned int createShader(const char* vertexSource, const char* fragmentSource)
-{
+unsigned int createShader(const char* vertexSource, const char* fragmentSource) {
     GLhandleARB vertex = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
     GLhandleARB fragment = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
     if (!compile(vertex, vertexSource)) {
@@ -70,10 +67,9 @@ unsigned int createShader(const char* vertexSource, const char* fragmentSource)
     return static_cast<unsigned int>(program);
 }
 
-void deleteShaderProgram(unsigned int program)
-{
+void deleteShaderProgram(unsigned int program) {
     if (program)
         glDeleteObjectARB(static_cast<GLhandleARB>(program));
 }
 
-}  // namespace tovk
+} // namespace tovk

@@ -10,6 +10,6 @@ unsigned int createShader(const char* vertexSource, const char* fragmentSource);
 
 void deleteShaderProgram(unsigned int program);
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,7 +1,7 @@
-#include "Statistics.h"
+#include "tovk/Statistics.h"
 
-#include "GlContextKind.h"
-#include "StatisticsFont.h"
+#include "tovk/GlContextKind.h"
+#include "tovk/StatisticsFont.h"
 
 #include <epoxy/gl.h>
 
@@ -14,16 +14,14 @@ namespace tovk {
 
 namespace {
 
-unsigned int clockMilliseconds()
-{
+unsigned int clockMilliseconds() {
     using namespace std::chrono;
     return static_cast<unsigned int>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
-std::string format(const char* pattern, ...)
-{
+std::string format(const char* pattern, ...) {
     char text[256];
     va_list args;
     va_start(args, pattern);
@@ -32,19 +30,17 @@ std::string format(const char* pattern, ...)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 // The millisecond clock needs no resolution request here, so timerPeriod stays 0.
 Statistics::Statistics() = default;
 
-Statistics::~Statistics()
-{
+Statistics::~Statistics() {
     if (listBase && currentGlContextKind() != GlContextKind::NoContext && glIsList(listBase))
         glDeleteLists(listBase, 96);
 }
 
-void Statistics::init()
-{
+void Statistics::init() {
     if (currentGlContextKind() == GlContextKind::NoContext)
         return;
     if (listBase && glIsList(listBase))
@@ -54,10 +50,11 @@ void Statistics::init()
         std::fprintf(stderr, "tovk: no font for the statistics overlay\n");
 }
 
-void Statistics::update() { updateAt(clockMilliseconds()); }
+void Statistics::update() {
+    updateAt(clockMilliseconds());
+}
 
-void Statistics::updateAt(unsigned int now)
-{
+void Statistics::updateAt(unsigned int now) {
     ++frameCount;
     const unsigned int elapsed = now - lastTime;
     const unsigned int window = updateInterval ? updateInterval : 1000;
@@ -68,27 +65,28 @@ void Statistics::updateAt(unsigned int now)
     }
 }
 
-void Statistics::setWaitVSync(TOVK_VSYNC mode)
-{
+void Statistics::setWaitVSync(TOVK_VSYNC mode) {
     if (mode != TOVK_VSYNC_DEFAULT)
         setSwapInterval(mode == TOVK_VSYNC_LOCKED ? 1 : 0);
     waitVSync = mode;
 }
 
-std::vector<Statistics::Line> Statistics::lines() const
-{
+std::vector<Statistics::Line> Statistics::lines() const {
     std::vector<Line> result;
-    const char* vsync = waitVSync == TOVK_VSYNC_DEFAULT ? "" : waitVSync == TOVK_VSYNC_LOCKED ? "(v-sync locked)" : "(v-sync free)";
+    const char* vsync = waitVSync == TOVK_VSYNC_DEFAULT  ? ""
+                        : waitVSync == TOVK_VSYNC_LOCKED ? "(v-sync locked)"
+                                                         : "(v-sync free)";
     result.push_back({16, 32, format("FPS: %4.2f %s", static_cast<double>(fps), vsync)});
 
     int descriptionY = 72;
     if (tovkIsEnabled(TOVK_COMPOSITOR)) {
-        static const char* const methods[] = {"RTT: FBO", "RTT: READPIXEL", "RTT: COPYSUBTEX", "RTT: PBUFFER",
-                                              "RTT: PBUFFER_RTT", "RTT: FBO"};
+        static const char* const methods[] = {"RTT: FBO",     "RTT: READPIXEL",   "RTT: COPYSUBTEX",
+                                              "RTT: PBUFFER", "RTT: PBUFFER_RTT", "RTT: FBO"};
         const int type = tovkGetBufferType();
         const char* method = (type >= 0 && type <= 5) ? methods[type] : "RTT: ?";
-        result.push_back({16, 52, format("%s%s %ix%i", method, tovkIsFPBuffer() ? " (float)" : "",
-                                         tovkGetBufferWidth(), tovkGetBufferHeight())});
+        result.push_back({16, 52,
+                          format("%s%s %ix%i", method, tovkIsFPBuffer() ? " (float)" : "", tovkGetBufferWidth(),
+                                 tovkGetBufferHeight())});
         const unsigned int effect = tovkGetEffectMode();
         std::string effects = "Effect:";
         if (effect & TOVK_EFFECT_DISTORTION)
@@ -117,8 +115,7 @@ std::vector<Statistics::Line> Statistics::lines() const
     return result;
 }
 
-void Statistics::drawString(int x, int y, const char* text)
-{
+void Statistics::drawString(int x, int y, const char* text) {
     glRasterPos2i(x, y);
     glPushAttrib(GL_LIST_BIT);
     glListBase(listBase - 32);
@@ -126,8 +123,7 @@ void Statistics::drawString(int x, int y, const char* text)
     glPopAttrib();
 }
 
-void Statistics::draw()
-{
+void Statistics::draw() {
     if (!shown || !listBase)
         return;
     GLint viewport[4] = {0, 0, 0, 0};
@@ -157,4 +153,4 @@ void Statistics::draw()
     glMatrixMode(GL_MODELVIEW);
 }
 
-}  // namespace tovk
+} // namespace tovk

@@ -4,8 +4,8 @@
 #ifndef TOVK_STATISTICS_H
 #define TOVK_STATISTICS_H
 
-#include "TovkExport.h"
-#include "tovk.h"
+#include "tovk/TovkExport.h"
+#include "tovk/tovk.h"
 
 #include <string>
 #include <vector>
@@ -61,6 +61,6 @@ private:
     TOVK_VSYNC waitVSync = TOVK_VSYNC_DEFAULT;
 };
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,4 +1,4 @@
-#include "StatisticsFont.h"
+#include "tovk/StatisticsFont.h"
 
 #include <epoxy/gl.h>
 
@@ -14,8 +14,7 @@ namespace tovk {
 
 namespace {
 
-std::string findFontFile(const char* family)
-{
+std::string findFontFile(const char* family) {
     std::string path;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
     if (!pattern)
@@ -39,8 +38,7 @@ std::string findFontFile(const char* family)
 struct FreeTypeLibrary {
     FT_Library library = nullptr;
     FreeTypeLibrary() { FT_Init_FreeType(&library); }
-    ~FreeTypeLibrary()
-    {
+    ~FreeTypeLibrary() {
         if (library)
             FT_Done_FreeType(library);
     }
@@ -48,17 +46,15 @@ struct FreeTypeLibrary {
 
 struct FreeTypeFace {
     FT_Face face = nullptr;
-    ~FreeTypeFace()
-    {
+    ~FreeTypeFace() {
         if (face)
             FT_Done_Face(face);
     }
 };
 
-}  // namespace
+} // namespace
 
-bool buildBitmapFontLists(unsigned int listBase, const char* family, int pixelHeight)
-{
+bool buildBitmapFontLists(unsigned int listBase, const char* family, int pixelHeight) {
     const std::string file = findFontFile(family);
     if (file.empty())
         return false;
@@ -115,4 +111,4 @@ bool buildBitmapFontLists(unsigned int listBase, const char* family, int pixelHe
     return true;
 }
 
-}  // namespace tovk
+} // namespace tovk

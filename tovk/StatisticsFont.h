@@ -9,6 +9,6 @@ namespace tovk {
 // false when no font could be found or rasterised.
 bool buildBitmapFontLists(unsigned int listBase, const char* family, int pixelHeight);
 
-}  // namespace tovk
+} // namespace tovk
 
 #endif

@@ -1,10 +1,10 @@
 // The flat function interface: thin forwarders onto the bound tovk::Compositor.
-#include "tovk.h"
+#include "tovk/tovk.h"
 
-#include "Compositor.h"
-#include "CompositorRegistry.h"
-#include "GlContextKind.h"
-#include "HdrCodec.h"
+#include "tovk/Compositor.h"
+#include "tovk/CompositorRegistry.h"
+#include "tovk/GlContextKind.h"
+#include "tovk/HdrCodec.h"
 
 #include <epoxy/gl.h>
 
@@ -13,11 +13,12 @@ namespace {
 using tovk::Compositor;
 using tovk::CompositorRegistry;
 
-CompositorRegistry& registry() { return CompositorRegistry::instance(); }
+CompositorRegistry& registry() {
+    return CompositorRegistry::instance();
+}
 
 // The bound compositor, or null after recording TOVK_NO_BOUND_COMPOSITOR.
-Compositor* boundOrError()
-{
+Compositor* boundOrError() {
     Compositor* c = registry().bound();
     if (!c)
         registry().setError(TOVK_NO_BOUND_COMPOSITOR);
@@ -27,17 +28,15 @@ Compositor* boundOrError()
 // The bound compositor for a call that does OpenGL work: null (after recording
 // TOVK_NO_BOUND_COMPOSITOR when nothing is bound) also when no OpenGL context is current on this
 // thread, where any OpenGL call would fail; such a call then does nothing.
-Compositor* boundForGl()
-{
+Compositor* boundForGl() {
     Compositor* c = boundOrError();
     return c && tovk::currentGlContextKind() != tovk::GlContextKind::NoContext ? c : nullptr;
 }
 
 const char emptyName[] = "";
 
-int renderOneShot(int width, int height, int alpha, int fp, RenderCallback callback,
-                  bool (*finish)(Compositor&, void*), void* context)
-{
+int renderOneShot(int width, int height, int alpha, int fp, RenderCallback callback, bool (*finish)(Compositor&, void*),
+                  void* context) {
     if (tovk::currentGlContextKind() == tovk::GlContextKind::NoContext)
         return 0;
     unsigned int id = 0;
@@ -69,12 +68,11 @@ int renderOneShot(int width, int height, int alpha, int fp, RenderCallback callb
     return result;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-void tovkInit(void)
-{
+void tovkInit(void) {
     if (registry().bound()) {
         registry().setError(TOVK_ALREADY_INITIALIZED);
         return;
@@ -83,111 +81,103 @@ void tovkInit(void)
     registry().clear();
 }
 
-void tovkDestroy(void) { registry().clear(); }
+void tovkDestroy(void) {
+    registry().clear();
+}
 
-void tovkGenCompositors(int count, unsigned int* ids)
-{
+void tovkGenCompositors(int count, unsigned int* ids) {
     if (!ids)
         return;
     for (int i = 0; i < count; ++i)
         ids[i] = registry().generate();
 }
 
-void tovkDeleteCompositors(int count, const unsigned int* ids)
-{
+void tovkDeleteCompositors(int count, const unsigned int* ids) {
     if (!ids)
         return;
     for (int i = 0; i < count; ++i)
         registry().remove(ids[i]);
 }
 
-int tovkIsCompositor(unsigned int id) { return registry().contains(id) ? 1 : 0; }
+int tovkIsCompositor(unsigned int id) {
+    return registry().contains(id) ? 1 : 0;
+}
 
-void tovkBindCompositor(unsigned int target, unsigned int id)
-{
+void tovkBindCompositor(unsigned int target, unsigned int id) {
     if (target != 0)
         return;
     registry().bind(id);
 }
 
-int tovkGetError(void) { return registry().takeError(); }
+int tovkGetError(void) {
+    return registry().takeError();
+}
 
-void tovkSetError(int code) { registry().setError(code); }
+void tovkSetError(int code) {
+    registry().setError(code);
+}
 
-void tovkSetupBuffer(unsigned int target, int type, int width, int height, int alpha, int fp)
-{
+void tovkSetupBuffer(unsigned int target, int type, int width, int height, int alpha, int fp) {
     if (Compositor* c = boundForGl())
         c->setup(target, type, width, height, alpha == 1, fp == 1);
 }
 
-unsigned int tovkGetTextureTarget(void)
-{
+unsigned int tovkGetTextureTarget(void) {
     Compositor* c = boundOrError();
     return c ? c->getTarget() : 0;
 }
 
-int tovkGetBufferType(void)
-{
+int tovkGetBufferType(void) {
     Compositor* c = boundOrError();
     return c ? c->getBufferType() : 0;
 }
 
-int tovkGetBufferWidth(void)
-{
+int tovkGetBufferWidth(void) {
     Compositor* c = boundOrError();
     return c ? c->getBufferWidth() : 0;
 }
 
-int tovkGetBufferHeight(void)
-{
+int tovkGetBufferHeight(void) {
     Compositor* c = boundOrError();
     return c ? c->getBufferHeight() : 0;
 }
 
-int tovkHasAlpha(void)
-{
+int tovkHasAlpha(void) {
     Compositor* c = boundOrError();
     return c && c->hasAlpha() ? 1 : 0;
 }
 
-int tovkIsFPBuffer(void)
-{
+int tovkIsFPBuffer(void) {
     Compositor* c = boundOrError();
     return c && c->isFPBuffer() ? 1 : 0;
 }
 
-void tovkViewport(float x, float y, float width, float height)
-{
+void tovkViewport(float x, float y, float width, float height) {
     if (Compositor* c = boundOrError())
         c->setViewport(x, y, width, height);
 }
 
-float tovkGetRenderX(void)
-{
+float tovkGetRenderX(void) {
     Compositor* c = boundOrError();
     return c ? c->getX() : 0.0f;
 }
 
-float tovkGetRenderY(void)
-{
+float tovkGetRenderY(void) {
     Compositor* c = boundOrError();
     return c ? c->getY() : 0.0f;
 }
 
-float tovkGetRenderWidth(void)
-{
+float tovkGetRenderWidth(void) {
     Compositor* c = boundOrError();
     return c ? c->getWidth() : 1.0f;
 }
 
-float tovkGetRenderHeight(void)
-{
+float tovkGetRenderHeight(void) {
     Compositor* c = boundOrError();
     return c ? c->getHeight() : 1.0f;
 }
 
-static void setCapability(int capability, bool on)
-{
+static void setCapability(int capability, bool on) {
     Compositor* c = boundOrError();
     if (!c)
         return;
@@ -202,12 +192,15 @@ static void setCapability(int capability, bool on)
     }
 }
 
-void tovkEnable(int capability) { setCapability(capability, true); }
+void tovkEnable(int capability) {
+    setCapability(capability, true);
+}
 
-void tovkDisable(int capability) { setCapability(capability, false); }
+void tovkDisable(int capability) {
+    setCapability(capability, false);
+}
 
-int tovkIsEnabled(int capability)
-{
+int tovkIsEnabled(int capability) {
     Compositor* c = boundOrError();
     if (!c)
         return 0;
@@ -224,14 +217,12 @@ int tovkIsEnabled(int capability)
     return on ? 1 : 0;
 }
 
-void tovkBeginRender(unsigned int target)
-{
+void tovkBeginRender(unsigned int target) {
     if (Compositor* c = boundForGl())
         c->beginRender(target);
 }
 
-void tovkEndRender(unsigned int target, int draw)
-{
+void tovkEndRender(unsigned int target, int draw) {
     if (Compositor* c = boundForGl()) {
         c->endRender(target);
         if (draw)
@@ -239,244 +230,206 @@ void tovkEndRender(unsigned int target, int draw)
     }
 }
 
-void tovkDrawCompositedResult(void)
-{
+void tovkDrawCompositedResult(void) {
     if (Compositor* c = boundForGl())
         c->drawCompositedResult();
 }
 
-void tovkSetRotation(float degrees)
-{
+void tovkSetRotation(float degrees) {
     if (Compositor* c = boundOrError())
         c->setRotation(degrees);
 }
 
-float tovkGetRotation(void)
-{
+float tovkGetRotation(void) {
     Compositor* c = boundOrError();
     return c ? c->getRotation() : 0.0f;
 }
 
-void tovkSetScale(float sx, float sy)
-{
+void tovkSetScale(float sx, float sy) {
     if (Compositor* c = boundOrError())
         c->setScale(sx, sy);
 }
 
-float tovkGetScaleX(void)
-{
+float tovkGetScaleX(void) {
     Compositor* c = boundOrError();
     return c ? c->getScaleX() : 1.0f;
 }
 
-float tovkGetScaleY(void)
-{
+float tovkGetScaleY(void) {
     Compositor* c = boundOrError();
     return c ? c->getScaleY() : 1.0f;
 }
 
-void tovkSetFlip(unsigned int flip)
-{
+void tovkSetFlip(unsigned int flip) {
     if (Compositor* c = boundOrError())
         c->setFlip(flip);
 }
 
-unsigned int tovkGetFlip(void)
-{
+unsigned int tovkGetFlip(void) {
     Compositor* c = boundOrError();
     return c ? c->getFlip() : 0u;
 }
 
-static tovk::Matrix matrixFrom(const float* values)
-{
+static tovk::Matrix matrixFrom(const float* values) {
     float a[4][4];
     for (int i = 0; i < 16; ++i)
         a[i / 4][i % 4] = values[i];
     return tovk::Matrix(a);
 }
 
-static void copyOut(const tovk::Matrix& m, float* values)
-{
+static void copyOut(const tovk::Matrix& m, float* values) {
     for (int i = 0; i < 16; ++i)
         values[i] = m.ptr()[i];
 }
 
-void tovkSetModelViewMatrix(const float* matrix)
-{
+void tovkSetModelViewMatrix(const float* matrix) {
     Compositor* c = boundOrError();
     if (c && matrix)
         c->setModelViewMatrix(matrixFrom(matrix));
 }
 
-void tovkGetModelViewMatrix(float* matrix)
-{
+void tovkGetModelViewMatrix(float* matrix) {
     Compositor* c = boundOrError();
     if (c && matrix)
         copyOut(c->getModelViewMatrix(), matrix);
 }
 
-void tovkGetModelViewTranslation(float* x, float* y, float* z)
-{
+void tovkGetModelViewTranslation(float* x, float* y, float* z) {
     Compositor* c = boundOrError();
     if (c && x && y && z)
         c->getModelViewTranslation(*x, *y, *z);
 }
 
-void tovkGetModelViewRotation(float* angle, float* x, float* y, float* z)
-{
+void tovkGetModelViewRotation(float* angle, float* x, float* y, float* z) {
     Compositor* c = boundOrError();
     if (c && angle && x && y && z)
         c->getModelViewRotation(*angle, *x, *y, *z);
 }
 
-void tovkGetModelViewQuatenion(float* x, float* y, float* z, float* w)
-{
+void tovkGetModelViewQuatenion(float* x, float* y, float* z, float* w) {
     Compositor* c = boundOrError();
     if (c && x && y && z && w)
         c->getModelViewQuatenion(*x, *y, *z, *w);
 }
 
-void tovkGetModelViewScaling(float* x, float* y, float* z)
-{
+void tovkGetModelViewScaling(float* x, float* y, float* z) {
     Compositor* c = boundOrError();
     if (c && x && y && z)
         c->getModelViewScaling(*x, *y, *z);
 }
 
-void tovkSetProjectionMatrix(const float* matrix)
-{
+void tovkSetProjectionMatrix(const float* matrix) {
     Compositor* c = boundOrError();
     if (c && matrix)
         c->setProjectionMatrix(matrixFrom(matrix));
 }
 
-void tovkGetProjectionMatrix(float* matrix)
-{
+void tovkGetProjectionMatrix(float* matrix) {
     Compositor* c = boundOrError();
     if (c && matrix)
         copyOut(c->getProjectionMatrix(), matrix);
 }
 
-void tovkSetProjectionFrustum(const float* frustum)
-{
+void tovkSetProjectionFrustum(const float* frustum) {
     Compositor* c = boundOrError();
     if (c && frustum)
         c->setProjectionFrustum(frustum);
 }
 
-void tovkGetProjectionFrustum(float* frustum)
-{
+void tovkGetProjectionFrustum(float* frustum) {
     Compositor* c = boundOrError();
     if (c && frustum)
         c->getProjectionFrustum(frustum);
 }
 
-int tovkLoadMatrixFile(const char* path)
-{
+int tovkLoadMatrixFile(const char* path) {
     Compositor* c = boundOrError();
     return c && c->loadMatrixFile(path) ? 1 : 0;
 }
 
-void tovkSetEffectMode(unsigned int mode)
-{
+void tovkSetEffectMode(unsigned int mode) {
     if (Compositor* c = boundOrError())
         c->setEffectMode(mode);
 }
 
-unsigned int tovkGetEffectMode(void)
-{
+unsigned int tovkGetEffectMode(void) {
     Compositor* c = boundOrError();
     return c ? c->getEffectMode() : 0u;
 }
 
-void tovkSetDistortionMap(const char* path)
-{
+void tovkSetDistortionMap(const char* path) {
     if (Compositor* c = boundOrError())
         c->setDistortionMap(path);
 }
 
-const char* tovkGetDistortionMapFileName(void)
-{
+const char* tovkGetDistortionMapFileName(void) {
     Compositor* c = boundOrError();
     return c ? c->getDistortionMapFileName() : emptyName;
 }
 
-void tovkSetDistortionMeshResolution(int columns, int rows)
-{
+void tovkSetDistortionMeshResolution(int columns, int rows) {
     if (Compositor* c = boundOrError())
         c->setDistortionMeshResolution(columns, rows);
 }
 
-int tovkGetHorizontalResolutionOfDisotrtionMesh(void)
-{
+int tovkGetHorizontalResolutionOfDisotrtionMesh(void) {
     Compositor* c = boundOrError();
     return c ? c->getHorizontalResolutionOfDisotrtionMesh() : 0;
 }
 
-void tovkSetBlendMap(const char* path)
-{
+void tovkSetBlendMap(const char* path) {
     if (Compositor* c = boundOrError())
         c->setBlendMap(path);
 }
 
-const char* tovkGetBlendMapFileName(void)
-{
+const char* tovkGetBlendMapFileName(void) {
     Compositor* c = boundOrError();
     return c ? c->getBlendMapFileName() : emptyName;
 }
 
-void tovkSetGamma(float gamma)
-{
+void tovkSetGamma(float gamma) {
     if (Compositor* c = boundOrError())
         c->setGamma(gamma);
 }
 
-float tovkGetGamma(void)
-{
+float tovkGetGamma(void) {
     Compositor* c = boundOrError();
     return c ? c->getGamma() : 1.0f;
 }
 
-void tovkSetExposure(float exposure)
-{
+void tovkSetExposure(float exposure) {
     if (Compositor* c = boundOrError())
         c->setExposure(exposure);
 }
 
-float tovkGetExposure(void)
-{
+float tovkGetExposure(void) {
     Compositor* c = boundOrError();
     return c ? c->getExposure() : 1.0f;
 }
 
-void tovkSetColorMatrix(const float* matrix)
-{
+void tovkSetColorMatrix(const float* matrix) {
     Compositor* c = boundOrError();
     if (c && matrix)
         c->setColorMatrix(matrixFrom(matrix));
 }
 
-void tovkGetColorMatrix(float* matrix)
-{
+void tovkGetColorMatrix(float* matrix) {
     Compositor* c = boundOrError();
     if (c && matrix)
         copyOut(c->getColorMatrix(), matrix);
 }
 
-int tovkSaveBuffer(const char* path)
-{
+int tovkSaveBuffer(const char* path) {
     Compositor* c = boundForGl();
     return c && c->saveBuffer(path) ? 1 : 0;
 }
 
-int tovkGetBuffer(unsigned char* destination)
-{
+int tovkGetBuffer(unsigned char* destination) {
     Compositor* c = boundForGl();
     return c && c->getBuffer(destination) ? 1 : 0;
 }
 
-int tovkBeginUseRenderedTexture(void)
-{
+int tovkBeginUseRenderedTexture(void) {
     Compositor* c = boundForGl();
     if (!c)
         return 0;
@@ -484,8 +437,7 @@ int tovkBeginUseRenderedTexture(void)
     return 1;
 }
 
-int tovkEndUseRenderedTexture(void)
-{
+int tovkEndUseRenderedTexture(void) {
     Compositor* c = boundForGl();
     if (!c)
         return 0;
@@ -493,8 +445,7 @@ int tovkEndUseRenderedTexture(void)
     return 1;
 }
 
-int tovkActivateShaders(void)
-{
+int tovkActivateShaders(void) {
     Compositor* c = boundForGl();
     if (!c)
         return 0;
@@ -502,8 +453,7 @@ int tovkActivateShaders(void)
     return 1;
 }
 
-int tovkDeactivateShaders(void)
-{
+int tovkDeactivateShaders(void) {
     Compositor* c = boundForGl();
     if (!c)
         return 0;
@@ -511,19 +461,16 @@ int tovkDeactivateShaders(void)
     return 1;
 }
 
-int tovkRenderToFile(const char* path, int width, int height, int alpha, int fp, RenderCallback callback)
-{
-    return renderOneShot(width, height, alpha, fp, callback,
-                         [](Compositor& c, void* p) { return c.saveBuffer(static_cast<const char*>(p)); },
-                         const_cast<char*>(path));
+int tovkRenderToFile(const char* path, int width, int height, int alpha, int fp, RenderCallback callback) {
+    return renderOneShot(
+        width, height, alpha, fp, callback,
+        [](Compositor& c, void* p) { return c.saveBuffer(static_cast<const char*>(p)); }, const_cast<char*>(path));
 }
 
-int tovkRenderToBuffer(unsigned char* destination, int width, int height, int alpha, int fp,
-                       RenderCallback callback)
-{
-    return renderOneShot(width, height, alpha, fp, callback,
-                         [](Compositor& c, void* p) { return c.getBuffer(static_cast<unsigned char*>(p)); },
-                         destination);
+int tovkRenderToBuffer(unsigned char* destination, int width, int height, int alpha, int fp, RenderCallback callback) {
+    return renderOneShot(
+        width, height, alpha, fp, callback,
+        [](Compositor& c, void* p) { return c.getBuffer(static_cast<unsigned char*>(p)); }, destination);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -10,7 +10,7 @@
 #ifndef TOVK_TOVK_H
 #define TOVK_TOVK_H
 
-#include "TovkExport.h"
+#include "tovk/TovkExport.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -133,8 +133,7 @@ TOVK_API int tovkActivateShaders(void);
 TOVK_API int tovkDeactivateShaders(void);
 
 /* One-shot rendering through a temporary compositor. */
-TOVK_API int tovkRenderToFile(const char* path, int width, int height, int alpha, int fp,
-                              RenderCallback callback);
+TOVK_API int tovkRenderToFile(const char* path, int width, int height, int alpha, int fp, RenderCallback callback);
 TOVK_API int tovkRenderToBuffer(unsigned char* destination, int width, int height, int alpha, int fp,
                                 RenderCallback callback);
 

@@ -1,8 +1,8 @@
-#include "EnvironmentConfig.h"
+#include "util/EnvironmentConfig.h"
 
-#include "PathUtil.h"
-#include "Settings.h"
-#include "SystemClock.h"
+#include "util/PathUtil.h"
+#include "util/Settings.h"
+#include "util/SystemClock.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ const char* const FaceDefaults[6] = {"@front", "@back", "@left", "@right", "@top
 
 EnvironmentConfig& EnvironmentConfig::instance() {
     static EnvironmentConfig* config = [] {
-        auto* c = new EnvironmentConfig;  // lives for the whole process by design
+        auto* c = new EnvironmentConfig; // lives for the whole process by design
         c->load(locateConfigFile());
         return c;
     }();

@@ -1,4 +1,4 @@
-#include "Event.h"
+#include "util/Event.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
-#include "MediaName.h"
+#include "util/MediaName.h"
 
-#include "EnvironmentConfig.h"
-#include "PathUtil.h"
+#include "util/EnvironmentConfig.h"
+#include "util/PathUtil.h"
 
 #include <cctype>
 #include <climits>
@@ -50,7 +50,7 @@ std::size_t positionInName(const std::string& name, const std::string& lowerPref
         return p;
     for (std::size_t i = 0; i <= name.size(); ++i) {
         if (i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80)
-            continue;  // inside a character
+            continue; // inside a character
         const std::string lower = toLower(name.substr(0, i));
         if (lower == lowerPrefix)
             return i;
@@ -85,8 +85,8 @@ MediaName parseMediaName(const std::string& name) {
             media.pattern = before + conversion + after;
             // Files are probed under the name as given as well: the pattern is lower-cased for
             // matching, but on a case-sensitive file system the folders keep their own case.
-            const std::string probe = replaceAll(name.substr(0, q), "%", "%%") + conversion +
-                                      replaceAll(name.substr(q + n), "%", "%%");
+            const std::string probe =
+                replaceAll(name.substr(0, q), "%", "%%") + conversion + replaceAll(name.substr(q + n), "%", "%%");
             auto frameExists = [&](int number) {
                 return fileExists(formatSequenceName(probe, number)) ||
                        fileExists(formatSequenceName(media.pattern, number));

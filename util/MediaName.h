@@ -8,10 +8,10 @@ enum class FaceKind { None = 0, CubeFace = 1, DomeMaster = 2, Panorama = 3 };
 // The parsed form of a media file name.
 struct MediaName {
     FaceKind kind = FaceKind::None;
-    std::string pattern;    // normalised, lower-cased name; for a sequence a printf pattern
-    int first = 0;          // lowest number of the sequence, 0 otherwise
-    int count = 0;          // number of consecutive files, 0 otherwise
-    std::string firstFile;  // the file to load first
+    std::string pattern;   // normalised, lower-cased name; for a sequence a printf pattern
+    int first = 0;         // lowest number of the sequence, 0 otherwise
+    int count = 0;         // number of consecutive files, 0 otherwise
+    std::string firstFile; // the file to load first
 };
 
 // DomeMaster, else Panorama, else CubeFace, else None.

@@ -1,4 +1,4 @@
-#include "PathUtil.h"
+#include "util/PathUtil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,12 +6,17 @@
 #include <QString>
 
 namespace {
-QString fromLocal(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
-std::string toLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
+QString fromLocal(const std::string& s) {
+    return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string toLocal(const QString& s) {
+    return s.toLocal8Bit().toStdString();
+}
 } // namespace
 
 std::string fileSuffix(const std::string& name) {
-    const std::string base = name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
+    const std::string base =
+        name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
     const auto dot = base.rfind('.');
     if (dot == std::string::npos)
         return {};
@@ -40,9 +45,13 @@ std::string directoryOf(const std::string& filePath) {
     return directoryPath(toLocal(QFileInfo(fromLocal(normalizePath(filePath))).path()));
 }
 
-bool fileExists(const std::string& path) { return !path.empty() && QFileInfo::exists(fromLocal(path)); }
+bool fileExists(const std::string& path) {
+    return !path.empty() && QFileInfo::exists(fromLocal(path));
+}
 
-bool makePath(const std::string& path) { return !path.empty() && QDir().mkpath(fromLocal(path)); }
+bool makePath(const std::string& path) {
+    return !path.empty() && QDir().mkpath(fromLocal(path));
+}
 
 std::string userDataFolder() {
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -54,7 +63,9 @@ std::string userDataFolder() {
     return folder;
 }
 
-std::string toLower(const std::string& text) { return toLocal(fromLocal(text).toLower()); }
+std::string toLower(const std::string& text) {
+    return toLocal(fromLocal(text).toLower());
+}
 
 std::string replaceAll(const std::string& text, const std::string& before, const std::string& after) {
     if (before.empty())

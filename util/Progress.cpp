@@ -1,4 +1,4 @@
-#include "Progress.h"
+#include "util/Progress.h"
 
 namespace wexaUtil {
 
@@ -12,7 +12,9 @@ void Progress::start(int max) {
     canceled = false;
 }
 
-void Progress::setLabel(const std::string& text) { label = text; }
+void Progress::setLabel(const std::string& text) {
+    label = text;
+}
 
 void Progress::setProgress(int v, int max) {
     value = v;
@@ -28,11 +30,21 @@ void Progress::cancel() {
     finish();
 }
 
-bool Progress::isCanceled() { return canceled; }
-void Progress::setMinimumDuration(int ms) { minimumDuration_ = ms; }
-int Progress::minimumDuration() { return minimumDuration_; }
+bool Progress::isCanceled() {
+    return canceled;
+}
+void Progress::setMinimumDuration(int ms) {
+    minimumDuration_ = ms;
+}
+int Progress::minimumDuration() {
+    return minimumDuration_;
+}
 
-Progress* Progress::instance() { return current; }
-void Progress::setInstance(Progress* progress) { current = progress; }
+Progress* Progress::instance() {
+    return current;
+}
+void Progress::setInstance(Progress* progress) {
+    current = progress;
+}
 
 } // namespace wexaUtil

@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "util/Settings.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -6,8 +6,12 @@
 namespace wexaUtil {
 
 namespace {
-QString fromLocal(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
-std::string toLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
+QString fromLocal(const std::string& s) {
+    return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string toLocal(const QString& s) {
+    return s.toLocal8Bit().toStdString();
+}
 } // namespace
 
 Settings::Settings(const std::string& filePath)
@@ -15,8 +19,12 @@ Settings::Settings(const std::string& filePath)
 
 Settings::~Settings() = default;
 
-void Settings::beginGroup(const std::string& name) { settings_->beginGroup(fromLocal(name)); }
-void Settings::endGroup() { settings_->endGroup(); }
+void Settings::beginGroup(const std::string& name) {
+    settings_->beginGroup(fromLocal(name));
+}
+void Settings::endGroup() {
+    settings_->endGroup();
+}
 
 void Settings::setValue(const std::string& key, const std::string& value) {
     settings_->setValue(fromLocal(key), fromLocal(value));

@@ -1,4 +1,4 @@
-#include "SystemClock.h"
+#include "util/SystemClock.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,9 +21,13 @@ std::uint32_t clockMilliseconds() {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms)) + clockOffset.load();
 }
 
-void setClockOffsetForTesting(std::uint32_t offsetMs) { clockOffset = offsetMs; }
+void setClockOffsetForTesting(std::uint32_t offsetMs) {
+    clockOffset = offsetMs;
+}
 
-void sleepMilliseconds(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMilliseconds(unsigned ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 std::string hostName() {
     char buffer[256] = {};
@@ -32,7 +36,9 @@ std::string hostName() {
     return buffer;
 }
 
-std::string computerName() { return hostName().substr(0, 15); }
+std::string computerName() {
+    return hostName().substr(0, 15);
+}
 
 std::optional<std::string> environmentValue(const std::string& name, std::size_t maxLength) {
     for (char** entry = environ; entry && *entry; ++entry) {

@@ -1,4 +1,4 @@
-#include "DisplayListCache.h"
+#include "view/DisplayListCache.h"
 
 DisplayListCache::~DisplayListCache() {
     release();

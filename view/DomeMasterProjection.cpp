@@ -1,4 +1,4 @@
-#include "DomeMasterProjection.h"
+#include "view/DomeMasterProjection.h"
 
 #include <algorithm>
 
@@ -18,4 +18,4 @@ void setDomeMasterProjection(GLint x, GLint y, GLint width, GLint height) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

@@ -11,4 +11,4 @@ namespace wexaMedia {
 // z = -5 and scaled by 0.5; lighting off; colour opaque white.
 void setDomeMasterProjection(GLint x, GLint y, GLint width, GLint height);
 
-}  // namespace wexaMedia
+} // namespace wexaMedia

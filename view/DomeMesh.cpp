@@ -1,4 +1,4 @@
-#include "DomeMesh.h"
+#include "view/DomeMesh.h"
 
 #include <epoxy/gl.h>
 
@@ -10,8 +10,12 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 
 // Steps of n sectors over the full circle and n rings over a quarter circle.
-double azimuthStep(int n) { return 2.0 * Pi / n; }
-double elevationStep(int n) { return Pi / (2.0 * n); }
+double azimuthStep(int n) {
+    return 2.0 * Pi / n;
+}
+double elevationStep(int n) {
+    return Pi / (2.0 * n);
+}
 } // namespace
 
 TexCoord domeMasterTexCoord(double phi, double theta, float azimuthDeg, float elevationDeg) {
@@ -61,8 +65,7 @@ void emitDomeMasterSphere(int n, float azimuthDeg, float elevationDeg) {
             for (double phi : phis) {
                 const TexCoord tc = domeMasterTexCoord(phi, theta, azimuthDeg, elevationDeg);
                 glTexCoord2f(static_cast<float>(tc.s), static_cast<float>(tc.t));
-                glVertex3f(static_cast<float>(std::cos(theta) * std::cos(phi)),
-                           static_cast<float>(std::sin(theta)),
+                glVertex3f(static_cast<float>(std::cos(theta) * std::cos(phi)), static_cast<float>(std::sin(theta)),
                            static_cast<float>(std::cos(theta) * std::sin(phi)));
             }
         }
@@ -81,15 +84,13 @@ void emitPanoramaSphere(int n, float verticalScale, float verticalOffset) {
         glBegin(GL_QUAD_STRIP);
         for (int i = 0; i <= n; ++i) {
             const double theta = i * dTheta;
-            const auto t = static_cast<float>(0.5 - (static_cast<double>(i) / n) * 0.5 / verticalScale
-                                              + verticalOffset);
+            const auto t =
+                static_cast<float>(0.5 - (static_cast<double>(i) / n) * 0.5 / verticalScale + verticalOffset);
             glTexCoord2f(s0, t);
-            glVertex3f(static_cast<float>(std::cos(phi0) * std::cos(theta)),
-                       static_cast<float>(std::sin(theta)),
+            glVertex3f(static_cast<float>(std::cos(phi0) * std::cos(theta)), static_cast<float>(std::sin(theta)),
                        static_cast<float>(std::sin(phi0) * std::cos(theta)));
             glTexCoord2f(s1, t);
-            glVertex3f(static_cast<float>(std::cos(phi1) * std::cos(theta)),
-                       static_cast<float>(std::sin(theta)),
+            glVertex3f(static_cast<float>(std::cos(phi1) * std::cos(theta)), static_cast<float>(std::sin(theta)),
                        static_cast<float>(std::sin(phi1) * std::cos(theta)));
         }
         glEnd();

@@ -1,4 +1,4 @@
-#include "DomeOverlay.h"
+#include "view/DomeOverlay.h"
 
 #include <epoxy/gl.h>
 
@@ -104,8 +104,7 @@ void DomeOverlay::drawHorizon() const {
     glBegin(GL_LINE_STRIP);
     for (int k = 0; k < steps; ++k) {
         const double phi = -k * dPhi;
-        glVertex3f(radius_ * static_cast<float>(std::cos(phi)), 0.0f,
-                   radius_ * static_cast<float>(std::sin(phi)));
+        glVertex3f(radius_ * static_cast<float>(std::cos(phi)), 0.0f, radius_ * static_cast<float>(std::sin(phi)));
     }
     glEnd();
 }
@@ -161,8 +160,8 @@ void DomeOverlay::drawMask() const {
     for (int i = 0; i < rows; ++i) {
         const double theta0 = i * dTheta - Pi / 2.0;
         const double theta1 = (i + 1) * dTheta - Pi / 2.0;
-        const bool windowRow = cutWindow && half + maskElevation_ - maskHeight_ - 1.0f < static_cast<float>(i)
-                               && static_cast<float>(i) < half + maskElevation_ + maskHeight_;
+        const bool windowRow = cutWindow && half + maskElevation_ - maskHeight_ - 1.0f < static_cast<float>(i) &&
+                               static_cast<float>(i) < half + maskElevation_ + maskHeight_;
         glBegin(GL_QUAD_STRIP);
         bool open = true;
         for (int j = 0; j <= a; ++j) {

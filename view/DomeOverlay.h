@@ -79,7 +79,11 @@ public:
     const Color& backgroundColor() const { return backgroundColor_; }
 
 private:
-    static void setRgb(Color& c, float r, float g, float b) { c[0] = r; c[1] = g; c[2] = b; }
+    static void setRgb(Color& c, float r, float g, float b) {
+        c[0] = r;
+        c[1] = g;
+        c[2] = b;
+    }
 
     bool screenVisible_ = true;
     bool worldVisible_ = true;

@@ -1,8 +1,8 @@
-#include "DomeRenderer.h"
+#include "view/DomeRenderer.h"
 
-#include "DomeMasterProjection.h"
-#include "Player.h"
-#include "SystemClock.h"
+#include "view/DomeMasterProjection.h"
+#include "animation/Player.h"
+#include "util/SystemClock.h"
 
 #include <epoxy/gl.h>
 #include <GL/glu.h>
@@ -296,8 +296,7 @@ void DomeRenderer::collectDirectionLabels(int height) {
         // Only points between the clip planes in front of the camera have a place on screen.
         if (wz < 0.0 || wz > 1.0)
             continue;
-        screenLabels_.push_back(
-            ScreenLabel{label.text, static_cast<float>(wx), static_cast<float>(height - wy)});
+        screenLabels_.push_back(ScreenLabel{label.text, static_cast<float>(wx), static_cast<float>(height - wy)});
     }
 }
 
@@ -341,8 +340,8 @@ void DomeRenderer::drawDomeMasterMode(int width, int height) {
 
 std::string DomeRenderer::informationText() const {
     std::string text = "FileName: " + fileName() + "\n";
-    text += formatLine("Width: %i Height: %i Type: %s\n", sky_.width(), sky_.height(),
-                       sky_.hasAlpha() ? "RGBA" : "RGB");
+    text +=
+        formatLine("Width: %i Height: %i Type: %s\n", sky_.width(), sky_.height(), sky_.hasAlpha() ? "RGBA" : "RGB");
     text += std::string("Source: ") + wexaMedia::sourceKindDescription(sky_.kind()) + "\n";
     if (currentPlayer_)
         text += formatLine("Time: %.2f/%.2f\n", currentPlayer_->getTime(), currentPlayer_->getDuration());

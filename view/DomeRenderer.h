@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "CubeFace.h"
-#include "DomeOverlay.h"
-#include "FadeTransition.h"
-#include "ImageOption.h"
-#include "MovieOption.h"
-#include "RenderMode.h"
-#include "ScreenLabel.h"
-#include "Varnel.h"
-#include "Viewpoint.h"
+#include "view/CubeFace.h"
+#include "view/DomeOverlay.h"
+#include "view/FadeTransition.h"
+#include "view/ImageOption.h"
+#include "view/MovieOption.h"
+#include "view/RenderMode.h"
+#include "view/ScreenLabel.h"
+#include "view/Varnel.h"
+#include "view/Viewpoint.h"
 
 class DomeRenderer {
 public:

@@ -1,7 +1,7 @@
-#include "FadeTransition.h"
+#include "view/FadeTransition.h"
 
-#include "GlobalTime.h"
-#include "TextureGL.h"
+#include "animation/GlobalTime.h"
+#include "media/TextureGL.h"
 
 #include <epoxy/gl.h>
 
@@ -16,14 +16,14 @@ void FadeTransition::start(float duration) {
     if (snapshotWidth_ <= 0 || snapshotHeight_ <= 0)
         return;
     if (snapshotNeedsRecreation_) {
-        snapshot_->create(static_cast<unsigned>(snapshotWidth_), static_cast<unsigned>(snapshotHeight_), GL_RGB,
-                          GL_RGB, nullptr);
+        snapshot_->create(static_cast<unsigned>(snapshotWidth_), static_cast<unsigned>(snapshotHeight_), GL_RGB, GL_RGB,
+                          nullptr);
         snapshotNeedsRecreation_ = false;
     }
     // A surface larger than the GL can hold in one texture gets no snapshot (and no fade)
     // rather than an unfilled one.
-    if (snapshot_->texture() == 0 || snapshot_->textureWidth() < static_cast<unsigned>(snapshotWidth_)
-        || snapshot_->textureHeight() < static_cast<unsigned>(snapshotHeight_)) {
+    if (snapshot_->texture() == 0 || snapshot_->textureWidth() < static_cast<unsigned>(snapshotWidth_) ||
+        snapshot_->textureHeight() < static_cast<unsigned>(snapshotHeight_)) {
         snapshotNeedsRecreation_ = true;
         return;
     }

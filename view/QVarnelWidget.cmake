@@ -6,7 +6,7 @@ if(TARGET varnel_view)
     ${CMAKE_CURRENT_LIST_DIR}/QVarnelWidget.cpp
   )
   set_target_properties(varnel_view_widget PROPERTIES AUTOMOC ON)
-  target_include_directories(varnel_view_widget PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_include_directories(varnel_view_widget PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(varnel_view_widget PUBLIC varnel_view Qt6::OpenGLWidgets Qt6::Widgets)
   if(TARGET varnel_animation)
     target_link_libraries(varnel_view_widget PUBLIC varnel_animation)

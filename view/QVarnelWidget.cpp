@@ -1,7 +1,7 @@
-#include "QVarnelWidget.h"
+#include "view/QVarnelWidget.h"
 
-#include "AnimationTick.h"
-#include "SystemClock.h"
+#include "animation/AnimationTick.h"
+#include "util/SystemClock.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -23,8 +23,7 @@ constexpr float KeyTurnFraction = 0.025f;
 constexpr float CameraRestZ = 0.000001f;
 } // namespace
 
-void QVarnelWidget::setDefaultSurfaceFormat()
-{
+void QVarnelWidget::setDefaultSurfaceFormat() {
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setVersion(2, 1);
@@ -35,9 +34,7 @@ void QVarnelWidget::setDefaultSurfaceFormat()
     QSurfaceFormat::setDefaultFormat(format);
 }
 
-QVarnelWidget::QVarnelWidget(QWidget* parent)
-    : QOpenGLWidget(parent)
-{
+QVarnelWidget::QVarnelWidget(QWidget* parent) : QOpenGLWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     tickTimer_.setInterval(0);
@@ -45,15 +42,13 @@ QVarnelWidget::QVarnelWidget(QWidget* parent)
     // The tick starts with the GL context, in initializeGL.
 }
 
-QVarnelWidget::~QVarnelWidget()
-{
+QVarnelWidget::~QVarnelWidget() {
     tickTimer_.stop();
     // The renderer deletes its GL objects on destruction: give it the context.
     makeCurrent();
 }
 
-void QVarnelWidget::initializeGL()
-{
+void QVarnelWidget::initializeGL() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glEnable(GL_DEPTH_TEST);
@@ -64,8 +59,7 @@ void QVarnelWidget::initializeGL()
     tickTimer_.start();
 }
 
-void QVarnelWidget::resizeGL(int width, int height)
-{
+void QVarnelWidget::resizeGL(int width, int height) {
     // The widget's frame buffer is the logical size times the pixel ratio, rounded (as Qt
     // sizes it): with a fractional ratio a truncated size would leave its last row or
     // column undrawn.
@@ -73,8 +67,7 @@ void QVarnelWidget::resizeGL(int width, int height)
     renderer_.resize(qRound(width * ratio), qRound(height * ratio));
 }
 
-void QVarnelWidget::paintGL()
-{
+void QVarnelWidget::paintGL() {
     // The text painter of the previous frame may have left its shader program and buffers
     // bound; the renderer draws with the fixed-function pipeline.
     glUseProgram(0);
@@ -84,8 +77,7 @@ void QVarnelWidget::paintGL()
     paintTexts();
 }
 
-void QVarnelWidget::paintTexts()
-{
+void QVarnelWidget::paintTexts() {
     const std::vector<ScreenLabel>& labels = renderer_.screenLabels();
     const bool info = renderer_.showInfo();
     if (labels.empty() && !info)
@@ -112,8 +104,7 @@ void QVarnelWidget::paintTexts()
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
 }
 
-void QVarnelWidget::drawTexts(QPainter& painter, const std::vector<ScreenLabel>& labels, bool info)
-{
+void QVarnelWidget::drawTexts(QPainter& painter, const std::vector<ScreenLabel>& labels, bool info) {
     painter.setPen(Qt::white);
     painter.setFont(font());
     const qreal ratio = devicePixelRatioF();
@@ -126,8 +117,7 @@ void QVarnelWidget::drawTexts(QPainter& painter, const std::vector<ScreenLabel>&
     }
 }
 
-void QVarnelWidget::timeout()
-{
+void QVarnelWidget::timeout() {
     wexaAnimation::animationTick();
     renderer_.update();
     if (renderer_.isPlaying())
@@ -136,8 +126,7 @@ void QVarnelWidget::timeout()
     wexaUtil::sleepMilliseconds(1);
 }
 
-void QVarnelWidget::resetCamera()
-{
+void QVarnelWidget::resetCamera() {
     angleX_ = 0.0f;
     angleY_ = 0.0f;
     zoom_ = DefaultZoom;
@@ -146,8 +135,7 @@ void QVarnelWidget::resetCamera()
     update();
 }
 
-void QVarnelWidget::mousePressEvent(QMouseEvent* event)
-{
+void QVarnelWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     pressX_ = pos.x();
     pressY_ = pos.y();
@@ -157,8 +145,7 @@ void QVarnelWidget::mousePressEvent(QMouseEvent* event)
     pressedButtons_ = event->buttons();
 }
 
-void QVarnelWidget::mouseMoveEvent(QMouseEvent* event)
-{
+void QVarnelWidget::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const float w = static_cast<float>(width());
     const float h = static_cast<float>(height());
@@ -182,8 +169,7 @@ void QVarnelWidget::mouseMoveEvent(QMouseEvent* event)
     update();
 }
 
-void QVarnelWidget::keyPressEvent(QKeyEvent* event)
-{
+void QVarnelWidget::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
     // Return only (the keypad's Enter is another key), with Alt and any other modifiers.
@@ -222,8 +208,7 @@ void QVarnelWidget::keyPressEvent(QKeyEvent* event)
     update();
 }
 
-void QVarnelWidget::keyReleaseEvent(QKeyEvent* event)
-{
+void QVarnelWidget::keyReleaseEvent(QKeyEvent* event) {
     const int key = event->key();
     // Every release of 1 to 5 acts, auto-repeated ones included (storing or recalling the
     // same slot again changes nothing).
@@ -239,18 +224,15 @@ void QVarnelWidget::keyReleaseEvent(QKeyEvent* event)
     update();
 }
 
-void QVarnelWidget::dragEnterEvent(QDragEnterEvent* event)
-{
+void QVarnelWidget::dragEnterEvent(QDragEnterEvent* event) {
     event->acceptProposedAction();
 }
 
-void QVarnelWidget::dragMoveEvent(QDragMoveEvent* event)
-{
+void QVarnelWidget::dragMoveEvent(QDragMoveEvent* event) {
     event->acceptProposedAction();
 }
 
-void QVarnelWidget::dropEvent(QDropEvent* event)
-{
+void QVarnelWidget::dropEvent(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
     if (!data || !data->hasUrls())
         return;

@@ -3,7 +3,7 @@
 // turns mouse drags and keys into camera changes, keeps the five number-key viewpoints,
 // paints the information text and direction labels over the picture, and reports files
 // dropped on it.
-#include "DomeRenderer.h" // first: brings in the GL loader before Qt's GL headers
+#include "view/DomeRenderer.h" // first: brings in the GL loader before Qt's GL headers
 
 #include <QOpenGLWidget>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "SourceKind.h"
+#include "view/SourceKind.h"
 
 namespace wexaMedia {
 

@@ -1,9 +1,9 @@
-#include "Varnel.h"
+#include "view/Varnel.h"
 
-#include "DomeMasterProjection.h"
-#include "DomeMesh.h"
-#include "ImageCubeGL.h"
-#include "ImageGL.h"
+#include "view/DomeMasterProjection.h"
+#include "view/DomeMesh.h"
+#include "media/ImageCubeGL.h"
+#include "media/ImageGL.h"
 
 #include <epoxy/gl.h>
 
@@ -199,9 +199,7 @@ void Varnel::draw(bool flat) {
         sphere = Mesh::PanoramaSphere;
         disc = Mesh::PanoramaDisc;
         break;
-    default:
-        image_->bind();
-        break;
+    default: image_->bind(); break;
     }
 
     if (flat) {
@@ -233,9 +231,7 @@ void Varnel::draw(bool flat) {
         image_->unbind();
         glPopMatrix();
         break;
-    default:
-        image_->unbind();
-        break;
+    default: image_->unbind(); break;
     }
 }
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "DisplayListCache.h"
-#include "SourceKind.h"
+#include "view/DisplayListCache.h"
+#include "view/SourceKind.h"
 
 namespace wexaAnimation {
 class Player;

@@ -6,10 +6,10 @@
 //
 // Code and files run in the order given. Error texts go to standard error; the exit code is
 // 1 when any evaluation failed, 2 on a usage error.
-#include "AnimationTick.h"
-#include "GlobalTime.h"
-#include "Script.h"
-#include "Timeline.h"
+#include "animation/AnimationTick.h"
+#include "animation/GlobalTime.h"
+#include "animation/Script.h"
+#include "animation/Timeline.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // over 1000 frames, played frame by frame. Reports microseconds per Timeline::update() and
 // the ratio against running the very same key statements straight through luaL_dostring
 // (the floor for applying keys as script statements). Goal: a ratio of at most 1.5.
-#include "GlobalTime.h"
-#include "Script.h"
-#include "Timeline.h"
+#include "animation/GlobalTime.h"
+#include "animation/Script.h"
+#include "animation/Timeline.h"
 
 #include <lua.hpp>
 
@@ -81,7 +81,8 @@ int main() {
     // The statements one playback evaluates, frame by frame.
     std::vector<std::vector<std::string>> statements(Frames + 1);
     int capturing = 0;
-    script->setPreEvalHook([&](const std::string& code) { statements[static_cast<std::size_t>(capturing)].push_back(code); });
+    script->setPreEvalHook(
+        [&](const std::string& code) { statements[static_cast<std::size_t>(capturing)].push_back(code); });
     timeline->setFrame(0);
     timeline->update();
     for (int f = 1; f <= Frames; ++f) {

@@ -7,11 +7,11 @@
 //     second, against TurboJPEG decoding the same files with one thread per core (goal: at
 //     least 0.8 of that limit).
 // The pictures are made here (quality 90) in a temporary folder. Run from a release build.
-#include "EglOffscreen.h"
-#include "ImageGL.h"
+#include "tests/support/EglOffscreen.h"
+#include "media/ImageGL.h"
 
-#include "GlobalTime.h"
-#include "Player.h"
+#include "animation/GlobalTime.h"
+#include "animation/Player.h"
 
 #include <turbojpeg.h>
 
@@ -83,7 +83,8 @@ void writeDomeMaster(const std::string& path, int frame, std::vector<unsigned ch
         std::fprintf(stderr, "compression failed: %s\n", tjGetErrorStr2(compressor));
         std::exit(1);
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg), static_cast<std::streamsize>(jpegSize));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg), static_cast<std::streamsize>(jpegSize));
     tjFree(jpeg);
 }
 
@@ -94,7 +95,7 @@ void decodeFile(tjhandle decompressor, const std::string& path, std::vector<unsi
         std::fprintf(stderr, "decode failed: %s\n", tjGetErrorStr2(decompressor));
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     namespace fs = std::filesystem;
@@ -126,7 +127,7 @@ int main() {
     {
         tjhandle decompressor = tjInitDecompress();
         std::vector<unsigned char> out(static_cast<std::size_t>(Size) * Size * 3);
-        decodeFile(decompressor, file(0), out);  // warm the page cache
+        decodeFile(decompressor, file(0), out); // warm the page cache
         // Three ways a picture reaches the texture, each timed against a decode alone in the
         // same round: (a) as the viewer opens a file: the source released, then loaded;
         // (b) into a source made just now (new texture storage); (c) loading again into a
@@ -180,7 +181,7 @@ int main() {
     // the run affects both sides alike.
     auto decodeRate = [&] {
         for (int n = 0; n < SequenceFrames; ++n)
-            readFile(file(n));  // page cache
+            readFile(file(n)); // page cache
         std::atomic<int> next{0};
         const auto start = Clock::now();
         std::vector<std::thread> threads;
@@ -210,7 +211,7 @@ int main() {
         clock.update();
         wexaAnimation::Player& player = *image.player();
         player.play();
-        const double playSeconds = 2.0 * SequenceFrames / player.getFrameRate();  // two rounds
+        const double playSeconds = 2.0 * SequenceFrames / player.getFrameRate(); // two rounds
         int shown = 0, draws = 0;
         std::string last = image.fileName();
         const auto start = Clock::now();
@@ -218,7 +219,7 @@ int main() {
             clock.update();
             image.update();
             image.bind();
-            glBegin(GL_QUADS);  // a small draw that samples the texture
+            glBegin(GL_QUADS); // a small draw that samples the texture
             glTexCoord2f(0, 0);
             glVertex2f(-1, -1);
             glTexCoord2f(1, 0);
@@ -241,14 +242,14 @@ int main() {
         const double elapsed = secondsSince(start);
         const double shownFps = shown / elapsed;
         const double frameRate = player.getFrameRate();
-        image.release();  // also deletes the player
+        image.release(); // also deletes the player
         const double limitAfter = decodeRate();
         const double limitFps = (limitBefore + limitAfter) / 2;
         std::printf("\n2. baseline: TurboJPEG on %u threads decodes %.1f frames/s (%.1f before, %.1f after playing)\n",
                     cores, limitFps, limitBefore, limitAfter);
         const double reachable = std::min(limitFps, frameRate);
-        std::printf("   ImageGL playing at %.0f frames/s: %.1f frames shown/s (%d draws in %.1f s)\n",
-                    frameRate, shownFps, draws, elapsed);
+        std::printf("   ImageGL playing at %.0f frames/s: %.1f frames shown/s (%d draws in %.1f s)\n", frameRate,
+                    shownFps, draws, elapsed);
         std::printf("   ratio shown / decode limit = %.2f (goal: at least 0.8)\n", shownFps / limitFps);
         std::printf("   ratio shown / min(decode limit, %.0f) = %.2f\n", frameRate, shownFps / reachable);
     }

@@ -1,6 +1,6 @@
 // Compositing a 2048 x 2048 buffer into a 1920 x 1080 viewport: frames per second of each
 // correction, printed as a ratio against drawing the same texture as one plain textured quad.
-#include "DistortionMapPixel.h"
+#include "tests/support/DistortionMapPixel.h"
 #include "tovk/Compositor.h"
 #include "tovk/RTTBuffer.h"
 #include "tovk/tovk.h"
@@ -24,14 +24,25 @@ namespace {
 
 constexpr int viewportWidth = 1920, viewportHeight = 1080, bufferSize = 2048;
 
-bool makeContext()
-{
+bool makeContext() {
     EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
         return false;
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                    EGL_DEPTH_SIZE, 24, EGL_NONE};
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
+                                    EGL_DEPTH_SIZE,
+                                    24,
+                                    EGL_NONE};
     EGLConfig config;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1)
@@ -44,8 +55,8 @@ bool makeContext()
     return context != EGL_NO_CONTEXT && surface != EGL_NO_SURFACE && eglMakeCurrent(display, surface, surface, context);
 }
 
-bool writeMap(const std::string& path, int width, int height, const std::function<void(int, int, unsigned char*)>& pixel)
-{
+bool writeMap(const std::string& path, int width, int height,
+              const std::function<void(int, int, unsigned char*)>& pixel) {
     std::vector<unsigned char> data(static_cast<size_t>(width) * height * 3);
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < width; ++x)
@@ -56,8 +67,7 @@ bool writeMap(const std::string& path, int width, int height, const std::functio
 }
 
 // Frames per second of `frame`, measured for at least `seconds` after a warm-up frame.
-double framesPerSecond(const std::function<void()>& frame, double seconds)
-{
+double framesPerSecond(const std::function<void()>& frame, double seconds) {
     frame();
     glFinish();
     using clock = std::chrono::steady_clock;
@@ -73,16 +83,14 @@ double framesPerSecond(const std::function<void()>& frame, double seconds)
     return frames / elapsed;
 }
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
     if (!makeContext()) {
@@ -137,9 +145,12 @@ int main(int argc, char** argv)
     glClearColor(0.2f, 0.3f, 0.4f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glBegin(GL_TRIANGLES);
-    glColor3f(1, 0, 0); glVertex2f(-1, -1);
-    glColor3f(0, 1, 0); glVertex2f(1, -1);
-    glColor3f(0, 0, 1); glVertex2f(0, 1);
+    glColor3f(1, 0, 0);
+    glVertex2f(-1, -1);
+    glColor3f(0, 1, 0);
+    glVertex2f(1, -1);
+    glColor3f(0, 0, 1);
+    glVertex2f(0, 1);
     glEnd();
     compositor.endRender(GL_TEXTURE_2D);
     const GLuint texture = compositor.getRTTBuffer().getTextureIndex();
@@ -155,18 +166,22 @@ int main(int argc, char** argv)
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glBegin(GL_QUADS);
-        glTexCoord2f(0, 0); glVertex2f(-1, -1);
-        glTexCoord2f(1, 0); glVertex2f(1, -1);
-        glTexCoord2f(1, 1); glVertex2f(1, 1);
-        glTexCoord2f(0, 1); glVertex2f(-1, 1);
+        glTexCoord2f(0, 0);
+        glVertex2f(-1, -1);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, -1);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, 1);
+        glTexCoord2f(0, 1);
+        glVertex2f(-1, 1);
         glEnd();
         glDisable(GL_TEXTURE_2D);
     };
 
     std::printf("libtovk compositing: %dx%d buffer into a %dx%d viewport\n", bufferSize, bufferSize, viewportWidth,
                 viewportHeight);
-    std::printf("each figure: median of %d rounds, each round %.2f s of the baseline then %.2f s of the case\n",
-                rounds, seconds, seconds);
+    std::printf("each figure: median of %d rounds, each round %.2f s of the baseline then %.2f s of the case\n", rounds,
+                seconds, seconds);
     std::printf("%-58s %9s %9s %7s\n", "case", "fps", "baseline", "ratio");
     for (const Case& c : cases) {
         compositor.setMeshDistortion(c.mesh);

@@ -2,10 +2,10 @@
 // render mode at 1920 x 1080 on the current GL (Mesa llvmpipe off-screen here). Each frame
 // figure is also given as a ratio to the named baseline "clear only" (a frame that draws
 // nothing but the background), measured in the same run.
-#include "DisplayListCache.h"
-#include "DomeMesh.h"
-#include "DomeRenderer.h"
-#include "EglOffscreen.h"
+#include "view/DisplayListCache.h"
+#include "view/DomeMesh.h"
+#include "view/DomeRenderer.h"
+#include "tests/support/EglOffscreen.h"
 
 #include <OpenImageIO/imageio.h>
 
@@ -122,12 +122,10 @@ int main() {
         };
         const Case cases[] = {
             {"Camera, dome master", [&] { return renderer.loadDomeMaster(domeMaster); }, RenderMode::Camera},
-            {"Camera, cube map", [&] { return renderer.loadCubeMap(folder + "/cube@front.png"); },
-             RenderMode::Camera},
+            {"Camera, cube map", [&] { return renderer.loadCubeMap(folder + "/cube@front.png"); }, RenderMode::Camera},
             {"Camera, panorama", [&] { return renderer.loadPanorama(panorama); }, RenderMode::Camera},
             {"CubeFace, dome master", [&] { return renderer.loadDomeMaster(domeMaster); }, RenderMode::CubeFace},
-            {"DomeMaster, dome master", [&] { return renderer.loadDomeMaster(domeMaster); },
-             RenderMode::DomeMaster},
+            {"DomeMaster, dome master", [&] { return renderer.loadDomeMaster(domeMaster); }, RenderMode::DomeMaster},
             {"DomeMaster, cube map", [&] { return renderer.loadCubeMap(folder + "/cube@front.png"); },
              RenderMode::DomeMaster},
             {"Sliced (background only for now)", [&] { return true; }, RenderMode::Sliced},

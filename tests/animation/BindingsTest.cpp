@@ -1,6 +1,6 @@
 // The script-visible API: overload order, the fixed error texts, variables with their type
 // checks, and the results that carry string arguments back.
-#include "ScriptFixture.h"
+#include "tests/animation/ScriptFixture.h"
 
 using Bindings = ScriptFixture;
 
@@ -9,7 +9,8 @@ TEST_F(Bindings, OverloadsTryTheLaterFormFirst) {
         "ok, label = Timeline:jumpTo('intro'); b = Timeline.frame");
     EXPECT_EQ(value("a .. ' ' .. b .. ' ' .. tostring(ok) .. ' ' .. label"), "7 42 true intro");
     const std::string error = script->eval("Timeline:jumpTo(true)");
-    EXPECT_NE(error.find("error in function 'jumpTo'.\n     argument #2 is 'boolean'; 'string' expected."), std::string::npos)
+    EXPECT_NE(error.find("error in function 'jumpTo'.\n     argument #2 is 'boolean'; 'string' expected."),
+              std::string::npos)
         << error;
 
     run("Timeline:addProperty('Scene.A.x', 'float', true); Timeline:enableProperty('Scene.A.x', false)");
@@ -18,9 +19,9 @@ TEST_F(Bindings, OverloadsTryTheLaterFormFirst) {
     EXPECT_TRUE(timeline->selectProperty("Scene.A.x")->isEnabled());
 
     run("Timeline:addProperty('Scene.A.y', 'int', true)");
-    run("Timeline:addKey(3, '5')"); // the selected property, its type's default mode
+    run("Timeline:addKey(3, '5')");                 // the selected property, its type's default mode
     run("Timeline:addKey('Scene.A.x', 4, '6', 2)"); // selects Scene.A.x first
-    run("Timeline:addKey(8, 1.5, 0)"); // three numbers: still the frame form
+    run("Timeline:addKey(8, 1.5, 0)");              // three numbers: still the frame form
     EXPECT_EQ(timeline->selectProperty("Scene.A.y")->track().find(3)->mode, 1);
     const auto* x4 = timeline->selectProperty("Scene.A.x")->track().find(4);
     ASSERT_NE(x4, nullptr);
@@ -31,8 +32,12 @@ TEST_F(Bindings, OverloadsTryTheLaterFormFirst) {
 }
 
 TEST_F(Bindings, FixedErrorTexts) {
-    const struct { const char* code; const char* message; } cases[] = {
-        {"GlobalTime.update()", "error in function 'update'.\n     argument #1 is '[no object]'; 'wexaAnimation::GlobalTime' expected."},
+    const struct {
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"GlobalTime.update()",
+         "error in function 'update'.\n     argument #1 is '[no object]'; 'wexaAnimation::GlobalTime' expected."},
         {"wexaAnimation.Timeline.update(nil)", "invalid 'self' in function 'update'"},
         {"wexaAnimation.GlobalTime.getFps(nil)", "invalid 'self' in function 'getFps'"},
         // Raised before the string arguments are converted (the leak checker sees them otherwise).
@@ -81,9 +86,13 @@ TEST_F(Bindings, VariablesReadAndWriteThroughTheAccessors) {
 }
 
 TEST_F(Bindings, ResultsCarryStringArgumentsBack) {
-    const struct { const char* call; const char* results; } cases[] = {
+    const struct {
+        const char* call;
+        const char* results;
+    } cases[] = {
         {"Script:instance():eval('ev = 1')", ",ev = 1"},
-        {"Script:instance():eval('ev = ', false, true)", "error: [string \"ev = \"]:1: unexpected symbol near '<eof>',ev = "},
+        {"Script:instance():eval('ev = ', false, true)",
+         "error: [string \"ev = \"]:1: unexpected symbol near '<eof>',ev = "},
         {"Script:instance():evalIf('1 == 1')", "true,1 == 1"},
         {"Script:instance():evalFile('/no/such/file.lua')", ",/no/such/file.lua"},
         {"Script:instance():output('out')", "out"},
@@ -100,7 +109,8 @@ TEST_F(Bindings, ResultsCarryStringArgumentsBack) {
         {"type(Timeline:addObject('Scene.Here'))", "userdata"},
         {"select(2, Timeline:addObject('Scene.Here'))", "Scene.Here"},
         {"select(2, Timeline:addProperty('Scene.Here.p', 'float', true))", "Scene.Here.p,float"},
-        {"select(2, Timeline:addFuncProperty('Scene.Here.f', 'vec3', false, 'setF', 'getF'))", "Scene.Here.f,vec3,setF,getF"},
+        {"select(2, Timeline:addFuncProperty('Scene.Here.f', 'vec3', false, 'setF', 'getF'))",
+         "Scene.Here.f,vec3,setF,getF"},
         {"select(2, Timeline:selectProperty('Scene.Here.p'))", "Scene.Here.p"},
         {"Timeline:enableProperty('Scene.Here.p', true)", "Scene.Here.p"},
         {"Timeline:addKey(2, '5')", "true,5"},
@@ -149,11 +159,16 @@ TEST_F(Bindings, ScriptOwnedObjectsAreCollected) {
 TEST_F(Bindings, DeletedObjectsLeaveEmptyHandles) {
     // A handle whose object a script deleted raises the invalid-self error; it never reaches
     // freed memory, and the collector does not delete the object a second time.
-    const struct { const char* code; const char* message; } cases[] = {
+    const struct {
+        const char* code;
+        const char* message;
+    } cases[] = {
         {"local h = StateContainer:new(); h:delete(); h:getState()", "invalid 'self' in function 'getState'"},
-        {"local h = StateContainer(); h:delete(); h = nil; collectgarbage(); collectgarbage(); error('collected')", "collected"},
+        {"local h = StateContainer(); h:delete(); h = nil; collectgarbage(); collectgarbage(); error('collected')",
+         "collected"},
         {"local h = StateManager:new(); h:delete(); h:get()", "invalid 'self' in function 'get'"},
-        {"local h = wexaAnimation.GlobalTime:new(); h:delete(); return h.fps", "invalid 'self' in accessing variable 'fps'"},
+        {"local h = wexaAnimation.GlobalTime:new(); h:delete(); return h.fps",
+         "invalid 'self' in accessing variable 'fps'"},
         {"local h = wexaAnimation.Timeline:new(); h:delete(); h:getFrame()", "invalid 'self' in function 'getFrame'"},
         {"local h = wexaAnimation.Timeline:new(); h:delete(); h:delete()", "invalid 'self' in function 'delete'"},
     };
@@ -169,7 +184,8 @@ TEST_F(Bindings, DeletedObjectsLeaveEmptyHandles) {
 
 TEST_F(Bindings, DestroyedContainersLeaveTheStateManager) {
     run("State:registerContainer(StateContainer()); kept = StateContainer:new(); State:registerContainer(kept); "
-        "gone = StateContainer:new(); State:registerContainer(gone); gone:delete(); collectgarbage(); collectgarbage()");
+        "gone = StateContainer:new(); State:registerContainer(gone); gone:delete(); collectgarbage(); "
+        "collectgarbage()");
     EXPECT_EQ(value("State:getNumContainers()"), "1");
     run("State:store(); kept:delete()");
     EXPECT_EQ(value("State:getNumContainers() .. '[' .. State:get() .. ']'"), "0[]");
@@ -177,7 +193,10 @@ TEST_F(Bindings, DestroyedContainersLeaveTheStateManager) {
 
 TEST_F(Bindings, WholeNumbersOutsideTheIntRangeAreHeldToIt) {
     run("Timeline:addProperty('Scene.Far.x', 'float', true)");
-    const struct { const char* code; const char* result; } cases[] = {
+    const struct {
+        const char* code;
+        const char* result;
+    } cases[] = {
         {"Timeline:setFrame(1e10); return Timeline.frame", "150"}, // past the end: the end (loop off)
         {"Timeline:setFrame(-1e10); return Timeline.frame", "0"},
         {"Timeline:setFrame(0/0); return Timeline.frame", "0"},

@@ -1,7 +1,7 @@
 // Coroutines on their own C stacks: yields across native calls, errors that stay inside,
 // and stacks that are given back.
-#include "Fiber.h"
-#include "ScriptFixture.h"
+#include "animation/Fiber.h"
+#include "tests/animation/ScriptFixture.h"
 
 using Coroutines = ScriptFixture;
 
@@ -54,8 +54,10 @@ TEST_F(Coroutines, ErrorsStayInsideAndOthersRunOn) {
 
 TEST_F(Coroutines, StatusRunningAndMisuse) {
     run("main_running = coroutine.running()"
-        "co = coroutine.create(function() inner_running = coroutine.running(); inner_status = coroutine.status(inner_running)"
-        "  local nested = coroutine.create(function() outer_status = coroutine.status(co) end) coroutine.resume(nested) end)"
+        "co = coroutine.create(function() inner_running = coroutine.running(); inner_status = "
+        "coroutine.status(inner_running)"
+        "  local nested = coroutine.create(function() outer_status = coroutine.status(co) end) "
+        "coroutine.resume(nested) end)"
         "coroutine.resume(co)");
     EXPECT_EQ(value("main_running"), "nil");
     EXPECT_EQ(value("inner_running == co"), "true");
@@ -74,7 +76,8 @@ TEST_F(Coroutines, ManyShortLivedAndAbandonedCoroutinesGiveTheirStacksBack) {
     run("for i = 1, 3000 do local co = coroutine.wrap(function(x) return x + 1 end); assert(co(i) == i + 1) end");
     EXPECT_EQ(wexaAnimation::Fiber::liveCount(), before);
     // Left suspended in the middle of a pcall: freed when collected.
-    run("for i = 1, 200 do local co = coroutine.create(function() pcall(coroutine.yield, i) end); coroutine.resume(co) end");
+    run("for i = 1, 200 do local co = coroutine.create(function() pcall(coroutine.yield, i) end); coroutine.resume(co) "
+        "end");
     EXPECT_GE(wexaAnimation::Fiber::liveCount(), before + 1);
     run("collectgarbage('collect'); collectgarbage('collect')");
     EXPECT_EQ(wexaAnimation::Fiber::liveCount(), before);
@@ -104,7 +107,8 @@ TEST_F(Coroutines, AbandonedInsideABoundMethodUnwindsBeforeItsStackIsFreed) {
 
 TEST_F(Coroutines, DeepCallsInsideACoroutine) {
     // Native recursion (pcall within pcall) on a coroutine stack up to Lua's own C-call limit.
-    run("local function dive(n) if n == 0 then return coroutine.yield('bottom') end return select(2, pcall(dive, n - 1)) end "
+    run("local function dive(n) if n == 0 then return coroutine.yield('bottom') end return select(2, pcall(dive, n - "
+        "1)) end "
         "co = coroutine.create(function() return dive(150) end)"
         "d1 = select(2, coroutine.resume(co)); d2 = select(2, coroutine.resume(co, 'up'))");
     EXPECT_EQ(value("d1 .. ' ' .. d2"), "bottom up");
@@ -112,13 +116,19 @@ TEST_F(Coroutines, DeepCallsInsideACoroutine) {
 
 TEST_F(Coroutines, RunawayNestingAndDeepNativeCallsEndInErrors) {
     const std::size_t before = wexaAnimation::Fiber::liveCount();
-    const struct { const char* code; const char* message; } cases[] = {
+    const struct {
+        const char* code;
+        const char* message;
+    } cases[] = {
         // Each coroutine resumes a new one: stopped at the nesting limit, not at memory's end.
         {"local function f() coroutine.wrap(f)() end f()", "C stack overflow"},
-        {"local function f() local ok, e = coroutine.resume(coroutine.create(f)) error(e, 0) end f()", "C stack overflow"},
+        {"local function f() local ok, e = coroutine.resume(coroutine.create(f)) error(e, 0) end f()",
+         "C stack overflow"},
         // Native calls with large frames (gsub's buffer) up to the C-call limit fit a coroutine's stack.
-        {"coroutine.wrap(function() local function f() return (string.gsub('ab', '.', f)) end f() end)()", "C stack overflow"},
-        {"coroutine.wrap(function() local function f() Script:instance():eval('f()') error('deep') end f() end)()", "deep"},
+        {"coroutine.wrap(function() local function f() return (string.gsub('ab', '.', f)) end f() end)()",
+         "C stack overflow"},
+        {"coroutine.wrap(function() local function f() Script:instance():eval('f()') error('deep') end f() end)()",
+         "deep"},
     };
     for (const auto& c : cases) {
         const std::string error = script->eval(c.code);

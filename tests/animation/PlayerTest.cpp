@@ -1,8 +1,8 @@
 // Play head and global clock, driven by a controllable clock (constant interval, set time).
-#include "AnimationTick.h"
-#include "GlobalTime.h"
-#include "Player.h"
-#include "SystemClock.h"
+#include "animation/AnimationTick.h"
+#include "animation/GlobalTime.h"
+#include "animation/Player.h"
+#include "util/SystemClock.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +38,17 @@ Player framePlayer(int length, bool loop) {
 } // namespace
 
 TEST_F(ClockFixture, FrameModeWrapsAndRoundsAtTheEnds) {
-    struct Case { double time; int frame; bool wrapped; };
+    struct Case {
+        double time;
+        int frame;
+        bool wrapped;
+    };
     const Case cases[] = {
-        {5.0, 150, false},   // 150.3 truncates to the last frame
-        {5.04, 0, true},     // 151 is one past the end
-        {-0.05, 150, true},  // -1.2 truncates to -1, plus the cycle of 151
-        {-0.01, 0, false},   // -0.3 + 0.3 is frame 0
-        {10.07, 0, true},    // two whole cycles forward
+        {5.0, 150, false},  // 150.3 truncates to the last frame
+        {5.04, 0, true},    // 151 is one past the end
+        {-0.05, 150, true}, // -1.2 truncates to -1, plus the cycle of 151
+        {-0.01, 0, false},  // -0.3 + 0.3 is frame 0
+        {10.07, 0, true},   // two whole cycles forward
     };
     for (const Case& c : cases) {
         Player p = framePlayer(150, true);

@@ -1,7 +1,7 @@
 // The script engine: evaluation results and error texts, the backslash rule, evalIf, the
 // "__abort__" rule, the wait functions, sinks and hooks, files and the state manager.
-#include "ScriptFixture.h"
-#include "StateContainer.h"
+#include "tests/animation/ScriptFixture.h"
+#include "animation/StateContainer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +14,8 @@ namespace {
 class TempFolder {
 public:
     TempFolder() {
-        path_ = fs::temp_directory_path() / ("varnel-anim-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        path_ = fs::temp_directory_path() /
+                ("varnel-anim-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         fs::create_directories(path_);
     }
     ~TempFolder() {
@@ -104,8 +105,14 @@ TEST_F(ScriptEngine, RecordSinksSyncAndNoRecord) {
     recordsOut = &records;
     extendedOut = &extended;
     if (!installed) {
-        script->addRecordSink([](const std::string& t) { if (recordsOut) recordsOut->push_back(t); });
-        script->addRecordExSink([](const std::string& t) { if (extendedOut) extendedOut->push_back(t); });
+        script->addRecordSink([](const std::string& t) {
+            if (recordsOut)
+                recordsOut->push_back(t);
+        });
+        script->addRecordExSink([](const std::string& t) {
+            if (extendedOut)
+                extendedOut->push_back(t);
+        });
         installed = true;
     }
     script->setSyncHook([&](const std::string& t) { synced.push_back(t); });
@@ -194,4 +201,3 @@ TEST_F(ScriptEngine, OnlyTheChosenLibrariesAreOpen) {
     EXPECT_EQ(value("WAIT_NONE .. WAIT_CONTINUE .. WAIT_TIME .. WAIT_FRAME .. WAIT_COMMAND"), "01234");
     EXPECT_EQ(value("State == StateManager:instance()"), "true");
 }
-

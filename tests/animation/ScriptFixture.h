@@ -1,12 +1,12 @@
 #pragma once
 // Shared fixture of the script tests: the one engine of the test process, with the echo
 // hook captured and every hook and flag reset after each test.
-#include "BindingEventGuard.h"
-#include "GlobalTime.h"
-#include "Script.h"
-#include "ScriptBindings.h"
-#include "StateManager.h"
-#include "Timeline.h"
+#include "animation/BindingEventGuard.h"
+#include "animation/GlobalTime.h"
+#include "animation/Script.h"
+#include "animation/ScriptBindings.h"
+#include "animation/StateManager.h"
+#include "animation/Timeline.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -27,7 +27,8 @@ protected:
             tolua_time_open(script->state());
             tolua_timeline_open(script->state());
             wexaAnimation::guardBindingEvents(script->state());
-            script->eval("GlobalTime = wexaAnimation.GlobalTime:instance(); Timeline = wexaAnimation.Timeline:instance();");
+            script->eval(
+                "GlobalTime = wexaAnimation.GlobalTime:instance(); Timeline = wexaAnimation.Timeline:instance();");
         }
         timeline->clear();
         // Objects outlive clear(): start every test from the bare root and Scene.

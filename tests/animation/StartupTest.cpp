@@ -1,11 +1,11 @@
 // First use of the animation singletons in a fresh process, and the state manager on its own.
-#include "AnimationTick.h"
-#include "Fiber.h"
-#include "GlobalTime.h"
-#include "Script.h"
-#include "StateContainer.h"
-#include "StateManager.h"
-#include "Timeline.h"
+#include "animation/AnimationTick.h"
+#include "animation/Fiber.h"
+#include "animation/GlobalTime.h"
+#include "animation/Script.h"
+#include "animation/StateContainer.h"
+#include "animation/StateManager.h"
+#include "animation/Timeline.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -41,7 +41,8 @@ TEST(Startup, FirstUseOfTheClockCreatesEngineThenStateManager) {
     wexaAnimation::animationTick(); // the first tick creates the timeline
     ASSERT_NE(wexaAnimation::Timeline::existing(), nullptr);
     EXPECT_EQ(global("Timeline == wexaAnimation.Timeline:instance()"), "true");
-    EXPECT_EQ(global("Timeline.frameLength .. ' ' .. tostring(Timeline.loop) .. ' ' .. Timeline.frameRate"), "150 false 30");
+    EXPECT_EQ(global("Timeline.frameLength .. ' ' .. tostring(Timeline.loop) .. ' ' .. Timeline.frameRate"),
+              "150 false 30");
     EXPECT_EQ(wexaAnimation::Timeline::instance()->serialize(), "Timeline:clear();\n");
 }
 
@@ -60,8 +61,13 @@ TEST(Startup, DeletingAnInstanceFromScriptMakesTheNextUseCreateAFreshOne) {
 
 namespace {
 struct TempFolder {
-    TempFolder() : path(fs::temp_directory_path() / ("varnel-state-" + std::to_string(::getpid()))) { fs::create_directories(path); }
-    ~TempFolder() { std::error_code ec; fs::remove_all(path, ec); }
+    TempFolder() : path(fs::temp_directory_path() / ("varnel-state-" + std::to_string(::getpid()))) {
+        fs::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
     fs::path path;
 };
 std::string readFile(const fs::path& path) {

@@ -1,6 +1,6 @@
 // The keyframe timeline: interpolation per type and mode, frame scripts, labels, paths,
 // recording, the que, clearing and the serialised form read back.
-#include "ScriptFixture.h"
+#include "tests/animation/ScriptFixture.h"
 
 #include <cmath>
 #include <iterator>
@@ -78,7 +78,7 @@ TEST_F(TimelineFixture, SingleKeysAndModeZero) {
     timeline->addKey(5, "8", KeyOnly);
     timeline->setFrame(2);
     timeline->update();
-    EXPECT_EQ(value("Scene.A.eased"), "7"); // a single key with a mode acts before its frame
+    EXPECT_EQ(value("Scene.A.eased"), "7");  // a single key with a mode acts before its frame
     EXPECT_EQ(value("Scene.A.only"), "nil"); // mode 0 changes nothing before it
     timeline->setFrame(5);
     timeline->update();
@@ -336,10 +336,21 @@ TEST_F(TimelineFixture, SerialisedTimelinesReadBackToTheSameText) {
     timeline->addProperty("Scene.Types.huge", "float", true);
     timeline->addKey(3, "-inf");
     timeline->addKey(4, "nan");
-    const struct { const char* type; const char* value; } keys[] = {
-        {"float", "1.25"}, {"int", "12345678"}, {"bool", "false"}, {"fader", "true"}, {"vec1", "0.5"},
-        {"vec3", "1, -2.5, 3"}, {"quat", "0, 0.7071, 0, 0.7071"}, {"value", "GlobalTime.time * 2"},
-        {"script", "log = 'a, b'"}, {"string", "'text with , comma'"}, {"none", "1"},
+    const struct {
+        const char* type;
+        const char* value;
+    } keys[] = {
+        {"float", "1.25"},
+        {"int", "12345678"},
+        {"bool", "false"},
+        {"fader", "true"},
+        {"vec1", "0.5"},
+        {"vec3", "1, -2.5, 3"},
+        {"quat", "0, 0.7071, 0, 0.7071"},
+        {"value", "GlobalTime.time * 2"},
+        {"script", "log = 'a, b'"},
+        {"string", "'text with , comma'"},
+        {"none", "1"},
     };
     int frame = 1;
     for (const auto& k : keys) {
@@ -360,9 +371,12 @@ TEST_F(TimelineFixture, SerialisedTimelinesReadBackToTheSameText) {
     const std::string text = timeline->serialize();
     EXPECT_NE(text.find("Timeline:addKey(6, \"1, -2.5, 3\", 3);\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Timeline:addLabel(0, \"start\", 0);\n"), std::string::npos);
-    EXPECT_NE(text.find("Timeline:addFuncProperty(\"Scene.Cam.fov\", \"float\", true, \"setFov\", \"getFov\");Timeline:addKey("),
+    EXPECT_NE(
+        text.find(
+            "Timeline:addFuncProperty(\"Scene.Cam.fov\", \"float\", true, \"setFov\", \"getFov\");Timeline:addKey("),
+        std::string::npos);
+    EXPECT_NE(text.find("Timeline.frameRate = 25;\nTimeline.frameLength = 300;\nTimeline.loop = true;\n"),
               std::string::npos);
-    EXPECT_NE(text.find("Timeline.frameRate = 25;\nTimeline.frameLength = 300;\nTimeline.loop = true;\n"), std::string::npos);
     {
         Timeline fresh; // becomes the global `Timeline` while it lives
         EXPECT_EQ(script->eval(text), "");
@@ -381,8 +395,20 @@ TEST_F(TimelineFixture, EveryTextAndFrameRateReadsBack) {
     for (int i = 0; i < 300; ++i)
         manyReturns += "x" + cr;
     const std::string texts[] = {
-        "plain", "", "s = \"[[\"", "[[\n", "x = [[a", "a]]b\"", "\"]=]\"[[", "ends in ]", "\nleading break",
-        "C:" + bs + "media" + bs + "dome.png", bs, bs + bs + cr + cr + "\"[[", "a" + cr + "\nb" + cr, manyReturns,
+        "plain",
+        "",
+        "s = \"[[\"",
+        "[[\n",
+        "x = [[a",
+        "a]]b\"",
+        "\"]=]\"[[",
+        "ends in ]",
+        "\nleading break",
+        "C:" + bs + "media" + bs + "dome.png",
+        bs,
+        bs + bs + cr + cr + "\"[[",
+        "a" + cr + "\nb" + cr,
+        manyReturns,
         std::string(300, '\\'),
     };
     timeline->addProperty("Scene.Texts.s", "string", true);

@@ -1,7 +1,7 @@
 // Runs the application tests inside one QApplication on the X server named by DISPLAY, with
 // HOME and the working directory in a fresh temporary folder so that no user's files are
 // read or written.
-#include "QVarnelWidget.h"
+#include "view/QVarnelWidget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,8 +11,7 @@
 
 #include <cstdlib>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QTemporaryDir home;
     if (!home.isValid())
         return 2;

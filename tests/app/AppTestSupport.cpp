@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,26 +11,22 @@
 
 namespace apptest {
 
-LowerCaseDir::LowerCaseDir()
-{
+LowerCaseDir::LowerCaseDir() {
     static int counter = 0;
     path_ = QStringLiteral("/tmp/varnel-app-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     QDir(path_).removeRecursively();
     QDir().mkpath(path_);
 }
 
-LowerCaseDir::~LowerCaseDir()
-{
+LowerCaseDir::~LowerCaseDir() {
     QDir(path_).removeRecursively();
 }
 
-QString LowerCaseDir::filePath(const QString& name) const
-{
+QString LowerCaseDir::filePath(const QString& name) const {
     return path_ + QLatin1Char('/') + name;
 }
 
-QString writeImage(const QString& folder, const QString& name, QColor colour, int width, int height)
-{
+QString writeImage(const QString& folder, const QString& name, QColor colour, int width, int height) {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(colour);
     const QString path = folder + QLatin1Char('/') + name;
@@ -38,8 +34,7 @@ QString writeImage(const QString& folder, const QString& name, QColor colour, in
     return path;
 }
 
-QString writeImage(const QTemporaryDir& dir, const QString& name, QColor colour, int width, int height)
-{
+QString writeImage(const QTemporaryDir& dir, const QString& name, QColor colour, int width, int height) {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(colour);
     const QString path = dir.filePath(name);
@@ -48,15 +43,13 @@ QString writeImage(const QTemporaryDir& dir, const QString& name, QColor colour,
 }
 
 void sendMouse(QWidget* widget, int type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers)
-{
-    QMouseEvent event(static_cast<QEvent::Type>(type), QPointF(pos), widget->mapToGlobal(QPointF(pos)), button,
-                      buttons, modifiers);
+               Qt::KeyboardModifiers modifiers) {
+    QMouseEvent event(static_cast<QEvent::Type>(type), QPointF(pos), widget->mapToGlobal(QPointF(pos)), button, buttons,
+                      modifiers);
     QApplication::sendEvent(widget, &event);
 }
 
-void sendDrop(QWidget* widget, const QStringList& urls)
-{
+void sendDrop(QWidget* widget, const QStringList& urls) {
     QMimeData data;
     QList<QUrl> list;
     for (const QString& u : urls)
@@ -69,8 +62,7 @@ void sendDrop(QWidget* widget, const QStringList& urls)
     QApplication::sendEvent(widget, &drop);
 }
 
-int countBrightPixels(const QImage& image, const QRect& rect, int min)
-{
+int countBrightPixels(const QImage& image, const QRect& rect, int min) {
     int n = 0;
     const QRect r = rect.intersected(image.rect());
     for (int y = r.top(); y <= r.bottom(); ++y)

@@ -1,11 +1,11 @@
 // The command line: options applied in order to a real main window, the translation
 // suffix, and the VarnelViewer program itself run with "-exit".
-#include "AppTestSupport.h"
-#include "CommandLine.h"
-#include "DomeRenderer.h"
-#include "QVarnelMainWindow.h"
-#include "QVarnelWidget.h"
-#include "Translators.h"
+#include "tests/app/AppTestSupport.h"
+#include "app/CommandLine.h"
+#include "view/DomeRenderer.h"
+#include "app/QVarnelMainWindow.h"
+#include "view/QVarnelWidget.h"
+#include "app/Translators.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +22,7 @@ namespace {
 
 class CommandLineTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         image = apptest::writeImage(dir, "a.png", Qt::red);
         other = apptest::writeImage(dir, "b.png", Qt::blue);
@@ -43,16 +42,14 @@ protected:
     std::unique_ptr<QVarnelMainWindow> window;
 };
 
-TEST_F(CommandLineTest, LoadsThenSwitchesTheView)
-{
+TEST_F(CommandLineTest, LoadsThenSwitchesTheView) {
     apply({"-inputDomeMaster", image, "-viewDomeMaster"});
     EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::DomeMasterImage);
     EXPECT_EQ(renderer().renderMode(), RenderMode::DomeMaster);
     EXPECT_NE(window->windowTitle().indexOf("a.png"), -1);
 }
 
-TEST_F(CommandLineTest, OptionsActInOrderAndTheLaterOneWins)
-{
+TEST_F(CommandLineTest, OptionsActInOrderAndTheLaterOneWins) {
     struct Case {
         QStringList args;
         RenderMode mode;
@@ -68,9 +65,13 @@ TEST_F(CommandLineTest, OptionsActInOrderAndTheLaterOneWins)
         {{"-viewDomeMaster", "-viewCamera"}, RenderMode::Camera, CubeFace::Front, wexaMedia::SourceKind::None},
         // Wrong case and unknown options are skipped; "-viewSliced" does nothing.
         {{"-viewDomeMaster", "-viewcamera", "-VIEWCAMERA", "--viewCamera", "-viewSliced", "junk"},
-         RenderMode::DomeMaster, CubeFace::Front, wexaMedia::SourceKind::None},
+         RenderMode::DomeMaster,
+         CubeFace::Front,
+         wexaMedia::SourceKind::None},
         // The later load replaces the earlier one.
-        {{"-inputDomeMaster", QString(), "-inputPanorama", QString()}, RenderMode::DomeMaster, CubeFace::Front,
+        {{"-inputDomeMaster", QString(), "-inputPanorama", QString()},
+         RenderMode::DomeMaster,
+         CubeFace::Front,
          wexaMedia::SourceKind::PanoramaImage},
     };
     for (Case c : cases) {
@@ -90,8 +91,7 @@ TEST_F(CommandLineTest, OptionsActInOrderAndTheLaterOneWins)
     }
 }
 
-TEST_F(CommandLineTest, AValueOptionStandingLastIsIgnored)
-{
+TEST_F(CommandLineTest, AValueOptionStandingLastIsIgnored) {
     apply({"-inputDomeMaster", image, "-inputPanorama"});
     EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::DomeMasterImage);
     apply({"-encoder"});
@@ -105,8 +105,7 @@ TEST_F(CommandLineTest, AValueOptionStandingLastIsIgnored)
     EXPECT_EQ(renderer().renderMode(), RenderMode::Camera);
 }
 
-TEST_F(CommandLineTest, AFailedLoadGoesOnWithTheNextOption)
-{
+TEST_F(CommandLineTest, AFailedLoadGoesOnWithTheNextOption) {
     apply({"-inputCubeMap", dir.filePath("missing@front.png"), "-viewCubeTop"});
     EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::None);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("VarnelViewer"));
@@ -114,8 +113,7 @@ TEST_F(CommandLineTest, AFailedLoadGoesOnWithTheNextOption)
     EXPECT_EQ(renderer().cubeFace(), CubeFace::Top);
 }
 
-TEST(Translators, SuffixFromTheLocaleName)
-{
+TEST(Translators, SuffixFromTheLocaleName) {
     const std::pair<const char*, const char*> cases[] = {
         {"en_US", "_us"}, {"de_DE", "_de"}, {"ja_JP", "_jp"}, {"xx_ja", "_jp"}, {"ja", "_jp"}, {"pt_BR", "_br"},
     };
@@ -126,8 +124,7 @@ TEST(Translators, SuffixFromTheLocaleName)
     EXPECT_EQ(t.viewerCatalogue(), QStringLiteral("varnelviewer_fr"));
 }
 
-TEST(Translators, CataloguesComeFromTheWorkingDirectory)
-{
+TEST(Translators, CataloguesComeFromTheWorkingDirectory) {
 #ifndef VARNEL_TEST_CATALOGUE
     GTEST_SKIP() << "no lrelease to build the test catalogue";
 #else
@@ -157,8 +154,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(home.isValid()); }
 
-    int run(const QStringList& args, int timeoutMs = 60000)
-    {
+    int run(const QStringList& args, int timeoutMs = 60000) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home.path());
@@ -186,8 +182,7 @@ protected:
     QByteArray errors;
 };
 
-TEST_F(ProgramTest, ExitReturnsOneAndWritesTheEnvironmentFile)
-{
+TEST_F(ProgramTest, ExitReturnsOneAndWritesTheEnvironmentFile) {
     const QString image = apptest::writeImage(home, "a@dmst.png", Qt::red);
     EXPECT_EQ(run({"-inputDomeMaster", image, "-viewDomeMaster", "-exit"}), 1) << errors.toStdString();
     // The GL view was ready for the load before the event loop ever ran.
@@ -196,13 +191,13 @@ TEST_F(ProgramTest, ExitReturnsOneAndWritesTheEnvironmentFile)
     const QString ini = home.filePath("Documents/tamberly/global.ini");
     ASSERT_TRUE(QFile::exists(ini));
     QSettings settings(ini, QSettings::IniFormat);
-    const QStringList fileNameKeys = {"CubeMapFront", "CubeMapBack", "CubeMapLeft", "CubeMapRight",
-                                      "CubeMapTop", "CubeMapBottom", "DomeMasterKeyword", "PanoramaKeyword",
-                                      "SlicedKeyword", "SequencePrefix", "StereoLeftKeyword",
-                                      "StereoRightKeyword", "Stereo", "ServerName", "ClientNames",
-                                      "ClientIPs", "HostName", "ScriptExt", "SoundExt"};
-    const QStringList filePathKeys = {"SrcResourceDir", "DstResourceDir", "CorrectionFolder", "LauncherFolder",
-                                      "ResourceFolder", "FontsFolder", "FavoritesFileName", "QRXFileName"};
+    const QStringList fileNameKeys = {"CubeMapFront",  "CubeMapBack",    "CubeMapLeft",       "CubeMapRight",
+                                      "CubeMapTop",    "CubeMapBottom",  "DomeMasterKeyword", "PanoramaKeyword",
+                                      "SlicedKeyword", "SequencePrefix", "StereoLeftKeyword", "StereoRightKeyword",
+                                      "Stereo",        "ServerName",     "ClientNames",       "ClientIPs",
+                                      "HostName",      "ScriptExt",      "SoundExt"};
+    const QStringList filePathKeys = {"SrcResourceDir", "DstResourceDir", "CorrectionFolder",  "LauncherFolder",
+                                      "ResourceFolder", "FontsFolder",    "FavoritesFileName", "QRXFileName"};
     settings.beginGroup("FileName");
     for (const QString& key : fileNameKeys)
         EXPECT_TRUE(settings.contains(key)) << key.toStdString();
@@ -214,11 +209,9 @@ TEST_F(ProgramTest, ExitReturnsOneAndWritesTheEnvironmentFile)
     EXPECT_FALSE(QFile::exists(home.filePath("global.ini")));
 }
 
-TEST_F(ProgramTest, ExitWithOddArgumentsStillEndsWithOne)
-{
+TEST_F(ProgramTest, ExitWithOddArgumentsStillEndsWithOne) {
     // Unknown, wrong-case and value-less trailing options, a missing file, full screen.
-    EXPECT_EQ(run({"-f", "-viewcamera", "-inputCubeMap", home.filePath("none@front.png"), "-exit",
-                   "-inputPanorama"}),
+    EXPECT_EQ(run({"-f", "-viewcamera", "-inputCubeMap", home.filePath("none@front.png"), "-exit", "-inputPanorama"}),
               1)
         << errors.toStdString();
 }

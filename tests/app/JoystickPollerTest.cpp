@@ -1,25 +1,22 @@
 // The joystick poller's dead zone and its released-button logic, and a poll of joystick 0
 // on a machine that may have none.
-#include "JoystickPoller.h"
+#include "app/JoystickPoller.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(JoystickPoller, AxesAreNormalisedWithTheDeadZone)
-{
+TEST(JoystickPoller, AxesAreNormalisedWithTheDeadZone) {
     const auto rawFor = [](double v) { return static_cast<std::uint32_t>(32767 + v * 32767 + 0.5); };
     const std::pair<std::uint32_t, float> cases[] = {
-        {32767, 0.0f},          {rawFor(0.05), 0.0f},  {rawFor(-0.09), 0.0f},
-        {rawFor(0.55), 0.5f},   {rawFor(-0.55), -0.5f}, {0, -1.0f},
-        {65534, 1.0f},
+        {32767, 0.0f},          {rawFor(0.05), 0.0f}, {rawFor(-0.09), 0.0f}, {rawFor(0.55), 0.5f},
+        {rawFor(-0.55), -0.5f}, {0, -1.0f},           {65534, 1.0f},
     };
     for (const auto& [raw, expected] : cases)
         EXPECT_NEAR(JoystickPoller::normaliseAxis(raw), expected, 1e-4) << raw;
 }
 
-TEST(JoystickPoller, ReleasedButtonsArePreviousAndNotCurrent)
-{
+TEST(JoystickPoller, ReleasedButtonsArePreviousAndNotCurrent) {
     JoystickPoller poller;
     JoystickPoller::Reading r;
     r.buttons = 0b011; // buttons 1 and 2 held
@@ -50,8 +47,7 @@ TEST(JoystickPoller, ReleasedButtonsArePreviousAndNotCurrent)
     EXPECT_FALSE(poller.isReleased(17));
 }
 
-TEST(JoystickPoller, PollingWithoutAJoystickFailsQuietly)
-{
+TEST(JoystickPoller, PollingWithoutAJoystickFailsQuietly) {
     JoystickPoller& poller = JoystickPoller::instance();
     for (int i = 0; i < 3; ++i) {
         if (!poller.poll()) {

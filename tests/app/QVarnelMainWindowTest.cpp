@@ -1,11 +1,11 @@
 // The main window on a real X window: its form, loading by layout (menus, drops, names),
 // the play controls with the time slider, view and overlay actions, full screen and the
 // about box.
-#include "AppTestSupport.h"
-#include "DomeRenderer.h"
-#include "Player.h"
-#include "QVarnelMainWindow.h"
-#include "QVarnelWidget.h"
+#include "tests/app/AppTestSupport.h"
+#include "view/DomeRenderer.h"
+#include "animation/Player.h"
+#include "app/QVarnelMainWindow.h"
+#include "view/QVarnelWidget.h"
 #include "ui_QVarnelMainWindow.h"
 
 #include <QApplication>
@@ -24,8 +24,7 @@ namespace {
 
 class QVarnelMainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         window = std::make_unique<QVarnelMainWindow>();
         window->resize(320, 260);
@@ -39,8 +38,7 @@ protected:
     DomeRenderer& renderer() { return window->renderer(); }
 
     // Runs `act` while answering the next modal dialog with `answer`.
-    void withModal(const std::function<void()>& act, const std::function<void(QWidget*)>& answer)
-    {
+    void withModal(const std::function<void()>& act, const std::function<void(QWidget*)>& answer) {
         bool answered = false;
         std::function<void()> poll;
         poll = [&] {
@@ -60,8 +58,7 @@ protected:
     std::unique_ptr<QVarnelMainWindow> window;
 };
 
-TEST_F(QVarnelMainWindowTest, FormHoldsTheMenusActionsAndControls)
-{
+TEST_F(QVarnelMainWindowTest, FormHoldsTheMenusActionsAndControls) {
     struct Entry {
         QAction* action;
         const char* text;
@@ -139,8 +136,7 @@ TEST_F(QVarnelMainWindowTest, FormHoldsTheMenusActionsAndControls)
     EXPECT_EQ(ui().actionViewTransition->isChecked(), renderer().transitionEnabled());
 }
 
-TEST_F(QVarnelMainWindowTest, LoadFileChoosesTheLayoutByName)
-{
+TEST_F(QVarnelMainWindowTest, LoadFileChoosesTheLayoutByName) {
     for (const char* face : {"front", "back", "left", "right", "top", "bottom"})
         apptest::writeImage(dir, QStringLiteral("sky@%1.png").arg(face), Qt::green);
     struct Case {
@@ -158,7 +154,8 @@ TEST_F(QVarnelMainWindowTest, LoadFileChoosesTheLayoutByName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const QString path = c.name.startsWith("sky@") ? dir.filePath(c.name) : apptest::writeImage(dir, c.name, Qt::red);
+        const QString path =
+            c.name.startsWith("sky@") ? dir.filePath(c.name) : apptest::writeImage(dir, c.name, Qt::red);
         window->loadFile(path);
         EXPECT_EQ(renderer().sourceKind(), c.kind);
         EXPECT_EQ(window->windowTitle(),
@@ -168,8 +165,7 @@ TEST_F(QVarnelMainWindowTest, LoadFileChoosesTheLayoutByName)
     }
 }
 
-TEST_F(QVarnelMainWindowTest, AFailedLoadLeavesTheBareTitle)
-{
+TEST_F(QVarnelMainWindowTest, AFailedLoadLeavesTheBareTitle) {
     ASSERT_TRUE(window->loadDomeMaster(apptest::writeImage(dir, "a.png", Qt::red)));
     EXPECT_NE(window->windowTitle(), QStringLiteral("VarnelViewer"));
     EXPECT_FALSE(window->loadDomeMaster(dir.filePath("missing.png")));
@@ -178,8 +174,7 @@ TEST_F(QVarnelMainWindowTest, AFailedLoadLeavesTheBareTitle)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(QVarnelMainWindowTest, LoadedPictureIsDrawn)
-{
+TEST_F(QVarnelMainWindowTest, LoadedPictureIsDrawn) {
     renderer().overlay().setScreenVisible(false);
     renderer().overlay().setWorldVisible(false);
     renderer().overlay().setHorizonVisible(false);
@@ -194,8 +189,7 @@ TEST_F(QVarnelMainWindowTest, LoadedPictureIsDrawn)
     EXPECT_LT(centre.red(), 60);
 }
 
-TEST_F(QVarnelMainWindowTest, DroppedFilesLoadAndBecomeTheSlideList)
-{
+TEST_F(QVarnelMainWindowTest, DroppedFilesLoadAndBecomeTheSlideList) {
     const QString a = apptest::writeImage(dir, "a.png", Qt::red);
     const QString b = apptest::writeImage(dir, "b.png", Qt::blue);
     apptest::sendDrop(window->view(), {QUrl::fromLocalFile(a).toString(), QUrl::fromLocalFile(b).toString()});
@@ -210,8 +204,7 @@ TEST_F(QVarnelMainWindowTest, DroppedFilesLoadAndBecomeTheSlideList)
     EXPECT_EQ(window->slideList().size(), 2);
 }
 
-TEST_F(QVarnelMainWindowTest, OpeningOneFileFromTheMenuEmptiesTheSlideList)
-{
+TEST_F(QVarnelMainWindowTest, OpeningOneFileFromTheMenuEmptiesTheSlideList) {
     const QString a = apptest::writeImage(dir, "a.png", Qt::red);
     const QString b = apptest::writeImage(dir, "b.png", Qt::blue);
     window->loadFiles({a, b});
@@ -235,8 +228,7 @@ TEST_F(QVarnelMainWindowTest, OpeningOneFileFromTheMenuEmptiesTheSlideList)
     EXPECT_NE(window->windowTitle().indexOf("b.png"), -1);
 }
 
-TEST_F(QVarnelMainWindowTest, ViewAndOverlayActionsSetTheRenderer)
-{
+TEST_F(QVarnelMainWindowTest, ViewAndOverlayActionsSetTheRenderer) {
     const std::pair<QAction*, CubeFace> faces[] = {
         {ui().actionViewCubeFront, CubeFace::Front}, {ui().actionViewCubeBack, CubeFace::Back},
         {ui().actionViewCubeLeft, CubeFace::Left},   {ui().actionViewCubeRight, CubeFace::Right},
@@ -282,8 +274,7 @@ TEST_F(QVarnelMainWindowTest, ViewAndOverlayActionsSetTheRenderer)
     EXPECT_EQ(std::make_tuple(ax, ay, zoom), std::make_tuple(0.0f, 0.0f, 60.0f));
 }
 
-TEST_F(QVarnelMainWindowTest, FullScreenEntryAndAltReturn)
-{
+TEST_F(QVarnelMainWindowTest, FullScreenEntryAndAltReturn) {
     // The entry is not checkable: choosing it passes false and the window stays normal.
     ui().actionViewFullScreen->trigger();
     EXPECT_FALSE(window->isFullScreen());
@@ -298,8 +289,7 @@ TEST_F(QVarnelMainWindowTest, FullScreenEntryAndAltReturn)
     EXPECT_TRUE(window->menuBar()->isVisible());
 }
 
-TEST_F(QVarnelMainWindowTest, SliderFollowsThePlayerWithAHoldOffAfterASeek)
-{
+TEST_F(QVarnelMainWindowTest, SliderFollowsThePlayerWithAHoldOffAfterASeek) {
     // Without a player the slider stays at 0.
     ui().timeSlider->setValue(700);
     window->timeout();
@@ -307,7 +297,8 @@ TEST_F(QVarnelMainWindowTest, SliderFollowsThePlayerWithAHoldOffAfterASeek)
 
     apptest::LowerCaseDir seq;
     for (int i = 0; i < 31; ++i)
-        apptest::writeImage(seq.path(), QStringLiteral("seq#%1.png").arg(i, 4, 10, QLatin1Char('0')), QColor(8 * i, 0, 0));
+        apptest::writeImage(seq.path(), QStringLiteral("seq#%1.png").arg(i, 4, 10, QLatin1Char('0')),
+                            QColor(8 * i, 0, 0));
     ASSERT_TRUE(window->loadDomeMaster(seq.filePath("seq#0000.png")));
     wexaAnimation::Player* player = renderer().sky().player();
     ASSERT_NE(player, nullptr);
@@ -336,8 +327,7 @@ TEST_F(QVarnelMainWindowTest, SliderFollowsThePlayerWithAHoldOffAfterASeek)
     EXPECT_EQ(ui().timeSlider->value(), static_cast<int>(renderer().currentTime() / duration * 5000));
 }
 
-TEST_F(QVarnelMainWindowTest, PlayControlsDriveThePlayer)
-{
+TEST_F(QVarnelMainWindowTest, PlayControlsDriveThePlayer) {
     apptest::LowerCaseDir seq;
     for (int i = 0; i < 10; ++i)
         apptest::writeImage(seq.path(), QStringLiteral("clip#%1.png").arg(i), QColor(20 * i, 0, 0));
@@ -361,8 +351,7 @@ TEST_F(QVarnelMainWindowTest, PlayControlsDriveThePlayer)
     EXPECT_DOUBLE_EQ(renderer().currentTime(), 0.0);
 }
 
-TEST_F(QVarnelMainWindowTest, PlayControlsIgnoreTheFadeAfterALoad)
-{
+TEST_F(QVarnelMainWindowTest, PlayControlsIgnoreTheFadeAfterALoad) {
     apptest::LowerCaseDir seq;
     for (int i = 0; i < 10; ++i)
         apptest::writeImage(seq.path(), QStringLiteral("fade#%1.png").arg(i), QColor(20 * i, 0, 0));
@@ -382,11 +371,11 @@ TEST_F(QVarnelMainWindowTest, PlayControlsIgnoreTheFadeAfterALoad)
     EXPECT_FALSE(player->isPlaying());
 }
 
-TEST_F(QVarnelMainWindowTest, PlayingMovesTheSliderInTheEventLoop)
-{
+TEST_F(QVarnelMainWindowTest, PlayingMovesTheSliderInTheEventLoop) {
     apptest::LowerCaseDir seq;
     for (int i = 0; i < 60; ++i)
-        apptest::writeImage(seq.path(), QStringLiteral("run#%1.png").arg(i, 2, 10, QLatin1Char('0')), QColor(4 * i, 0, 0));
+        apptest::writeImage(seq.path(), QStringLiteral("run#%1.png").arg(i, 2, 10, QLatin1Char('0')),
+                            QColor(4 * i, 0, 0));
     ASSERT_TRUE(window->loadDomeMaster(seq.filePath("run#00.png")));
     ui().playButton->click();
     ASSERT_TRUE(renderer().isPlaying());
@@ -397,8 +386,7 @@ TEST_F(QVarnelMainWindowTest, PlayingMovesTheSliderInTheEventLoop)
     EXPECT_LE(ui().timeSlider->value(), 5000);
 }
 
-TEST_F(QVarnelMainWindowTest, AboutBoxNamesTheProgramAndVersion)
-{
+TEST_F(QVarnelMainWindowTest, AboutBoxNamesTheProgramAndVersion) {
     withModal([&] { ui().actionHelpAbout->trigger(); },
               [](QWidget* modal) {
                   auto* box = qobject_cast<QMessageBox*>(modal);
@@ -410,8 +398,7 @@ TEST_F(QVarnelMainWindowTest, AboutBoxNamesTheProgramAndVersion)
               });
 }
 
-TEST_F(QVarnelMainWindowTest, ExitClosesTheWindow)
-{
+TEST_F(QVarnelMainWindowTest, ExitClosesTheWindow) {
     ui().actionFileExit->trigger();
     EXPECT_FALSE(window->isVisible());
 }

@@ -1,5 +1,5 @@
 // The GUI's progress object: registered process-wide and forwarding to its dialog.
-#include "QVarnelProgress.h"
+#include "app/QVarnelProgress.h"
 
 #include <QProgressDialog>
 #include <QWidget>
@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(QVarnelProgress, ForwardsToTheLoadingFilesDialog)
-{
+TEST(QVarnelProgress, ForwardsToTheLoadingFilesDialog) {
     QWidget parent;
     {
         QVarnelProgress progress(&parent);

@@ -1,7 +1,7 @@
 // The GL view widget on a real X window: camera drags and keys with their clamps, the
 // number-key viewpoints, dropped files, and the text painted over the GL picture.
-#include "AppTestSupport.h"
-#include "QVarnelWidget.h"
+#include "tests/app/AppTestSupport.h"
+#include "view/QVarnelWidget.h"
 
 #include <QApplication>
 #include <QImage>
@@ -22,8 +22,7 @@ constexpr int H = 160;
 
 class QVarnelWidgetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         widget = std::make_unique<QVarnelWidget>();
         widget->resize(W, H);
         widget->show();
@@ -34,8 +33,7 @@ protected:
     }
     void TearDown() override { widget.reset(); }
 
-    void drag(Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
+    void drag(Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         apptest::sendMouse(widget.get(), QEvent::MouseButtonPress, from, button, button, mods);
         apptest::sendMouse(widget.get(), QEvent::MouseMove, to, Qt::NoButton, button, mods);
         apptest::sendMouse(widget.get(), QEvent::MouseButtonRelease, to, button, Qt::NoButton, mods);
@@ -46,8 +44,7 @@ protected:
     std::unique_ptr<QVarnelWidget> widget;
 };
 
-TEST_F(QVarnelWidgetTest, LeftDragTurnsTheCameraAndClampsThePitch)
-{
+TEST_F(QVarnelWidgetTest, LeftDragTurnsTheCameraAndClampsThePitch) {
     float ax, ay, zoom;
     drag(Qt::LeftButton, {100, 0}, {100, H}); // full height down: pitch +50
     angles(ax, ay, zoom);
@@ -65,8 +62,7 @@ TEST_F(QVarnelWidgetTest, LeftDragTurnsTheCameraAndClampsThePitch)
     EXPECT_FLOAT_EQ(ay, 25.0f);
 }
 
-TEST_F(QVarnelWidgetTest, CtrlDragChangesOnlyTheYaw)
-{
+TEST_F(QVarnelWidgetTest, CtrlDragChangesOnlyTheYaw) {
     float ax, ay, zoom;
     drag(Qt::LeftButton, {0, 0}, {W, H}, Qt::ControlModifier);
     angles(ax, ay, zoom);
@@ -74,8 +70,7 @@ TEST_F(QVarnelWidgetTest, CtrlDragChangesOnlyTheYaw)
     EXPECT_FLOAT_EQ(ay, 50.0f);
 }
 
-TEST_F(QVarnelWidgetTest, RightDragZoomsWithinFiveAndHundredTwenty)
-{
+TEST_F(QVarnelWidgetTest, RightDragZoomsWithinFiveAndHundredTwenty) {
     float ax, ay, zoom;
     drag(Qt::RightButton, {50, H}, {50, 0}); // up by the full height: -50
     angles(ax, ay, zoom);
@@ -89,8 +84,7 @@ TEST_F(QVarnelWidgetTest, RightDragZoomsWithinFiveAndHundredTwenty)
     EXPECT_FLOAT_EQ(ax, 0.0f);
 }
 
-TEST_F(QVarnelWidgetTest, OtherButtonSetsChangeNothing)
-{
+TEST_F(QVarnelWidgetTest, OtherButtonSetsChangeNothing) {
     float ax, ay, zoom;
     const Qt::MouseButtons both = Qt::LeftButton | Qt::RightButton;
     apptest::sendMouse(widget.get(), QEvent::MouseButtonPress, {0, 0}, Qt::RightButton, both);
@@ -102,8 +96,7 @@ TEST_F(QVarnelWidgetTest, OtherButtonSetsChangeNothing)
     EXPECT_FLOAT_EQ(zoom, 60.0f);
 }
 
-TEST_F(QVarnelWidgetTest, KeysTurnAndMoveTheCamera)
-{
+TEST_F(QVarnelWidgetTest, KeysTurnAndMoveTheCamera) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
@@ -142,8 +135,7 @@ TEST_F(QVarnelWidgetTest, KeysTurnAndMoveTheCamera)
     }
 }
 
-TEST_F(QVarnelWidgetTest, ArrowKeyTurnsAreNotClamped)
-{
+TEST_F(QVarnelWidgetTest, ArrowKeyTurnsAreNotClamped) {
     DomeRenderer& r = widget->renderer();
     r.setCameraAngles(89.5f, 0.0f, 60.0f);
     QTest::keyClick(widget.get(), Qt::Key_Up);
@@ -154,8 +146,7 @@ TEST_F(QVarnelWidgetTest, ArrowKeyTurnsAreNotClamped)
     EXPECT_FLOAT_EQ(widget->angleX(), 90.75f);
 }
 
-TEST_F(QVarnelWidgetTest, CtrlDigitStoresAndDigitRecallsAViewpoint)
-{
+TEST_F(QVarnelWidgetTest, CtrlDigitStoresAndDigitRecallsAViewpoint) {
     DomeRenderer& r = widget->renderer();
     r.setCameraPosition(0.5f, -0.25f, 0.125f);
     r.setCameraAngles(12.0f, -30.0f, 75.0f);
@@ -189,8 +180,7 @@ TEST_F(QVarnelWidgetTest, CtrlDigitStoresAndDigitRecallsAViewpoint)
     EXPECT_FLOAT_EQ(r.viewpoint(4).z, 0.0f);
 }
 
-TEST_F(QVarnelWidgetTest, ResetCameraRestoresTheDefaults)
-{
+TEST_F(QVarnelWidgetTest, ResetCameraRestoresTheDefaults) {
     drag(Qt::LeftButton, {0, 0}, {W / 2, H / 2});
     widget->renderer().setCameraPosition(1.0f, 2.0f, 3.0f);
     widget->resetCamera();
@@ -199,12 +189,10 @@ TEST_F(QVarnelWidgetTest, ResetCameraRestoresTheDefaults)
     widget->renderer().getCameraAngles(ax, ay, zoom);
     EXPECT_EQ(std::make_tuple(x, y, z), std::make_tuple(0.0f, 0.0f, 0.000001f));
     EXPECT_EQ(std::make_tuple(ax, ay, zoom), std::make_tuple(0.0f, 0.0f, 60.0f));
-    EXPECT_EQ(std::make_tuple(widget->angleX(), widget->angleY(), widget->zoom()),
-              std::make_tuple(0.0f, 0.0f, 60.0f));
+    EXPECT_EQ(std::make_tuple(widget->angleX(), widget->angleY(), widget->zoom()), std::make_tuple(0.0f, 0.0f, 60.0f));
 }
 
-TEST_F(QVarnelWidgetTest, AltReturnLeavesFullScreenOnly)
-{
+TEST_F(QVarnelWidgetTest, AltReturnLeavesFullScreenOnly) {
     QSignalSpy spy(widget.get(), &QVarnelWidget::fullScreenToggled);
     QTest::keyClick(widget.get(), Qt::Key_Return, Qt::AltModifier);
     EXPECT_EQ(spy.count(), 0);
@@ -222,8 +210,7 @@ TEST_F(QVarnelWidgetTest, AltReturnLeavesFullScreenOnly)
     EXPECT_EQ(spy.count(), 1);
 }
 
-TEST_F(QVarnelWidgetTest, AutoRepeatedDigitReleasesActToo)
-{
+TEST_F(QVarnelWidgetTest, AutoRepeatedDigitReleasesActToo) {
     DomeRenderer& r = widget->renderer();
     r.setCameraPosition(0.5f, 0.25f, -0.5f);
     r.setCameraAngles(5.0f, 15.0f, 40.0f);
@@ -244,8 +231,7 @@ TEST_F(QVarnelWidgetTest, AutoRepeatedDigitReleasesActToo)
     EXPECT_EQ(std::make_tuple(ax, ay, zoom), std::make_tuple(5.0f, 15.0f, 40.0f));
 }
 
-TEST_F(QVarnelWidgetTest, DropsReportLocalFiles)
-{
+TEST_F(QVarnelWidgetTest, DropsReportLocalFiles) {
     QSignalSpy one(widget.get(), &QVarnelWidget::fileDropped);
     QSignalSpy many(widget.get(), &QVarnelWidget::filesDropped);
 
@@ -265,8 +251,7 @@ TEST_F(QVarnelWidgetTest, DropsReportLocalFiles)
     EXPECT_EQ(many.count(), 1);
 }
 
-TEST_F(QVarnelWidgetTest, TextIsPaintedOverTheGlPicture)
-{
+TEST_F(QVarnelWidgetTest, TextIsPaintedOverTheGlPicture) {
     DomeRenderer& r = widget->renderer();
     DomeOverlay& o = r.overlay();
     o.setScreenVisible(false);
@@ -299,8 +284,7 @@ TEST_F(QVarnelWidgetTest, TextIsPaintedOverTheGlPicture)
     EXPECT_EQ(apptest::countBrightPixels(hidden, hidden.rect()), 0);
 }
 
-TEST_F(QVarnelWidgetTest, InformationTextLooksAsQPainterDrawsIt)
-{
+TEST_F(QVarnelWidgetTest, InformationTextLooksAsQPainterDrawsIt) {
     // The GL state the renderer works with (tight pixel rows) must not garble the glyphs.
     DomeRenderer& r = widget->renderer();
     DomeOverlay& o = r.overlay();
@@ -339,8 +323,7 @@ TEST_F(QVarnelWidgetTest, InformationTextLooksAsQPainterDrawsIt)
     EXPECT_LT(wrong, lit / 10) << "lit " << lit << " wrong " << wrong;
 }
 
-TEST(QVarnelWidgetLifetime, AWidgetNeverShownIsDestroyedCleanly)
-{
+TEST(QVarnelWidgetLifetime, AWidgetNeverShownIsDestroyedCleanly) {
     auto widget = std::make_unique<QVarnelWidget>();
     EXPECT_FALSE(widget->isValid());
     EXPECT_FALSE(widget->tickTimer().isActive());
@@ -348,8 +331,7 @@ TEST(QVarnelWidgetLifetime, AWidgetNeverShownIsDestroyedCleanly)
     widget.reset();
 }
 
-TEST_F(QVarnelWidgetTest, TheViewTickRunsOnceTheContextExists)
-{
+TEST_F(QVarnelWidgetTest, TheViewTickRunsOnceTheContextExists) {
     EXPECT_TRUE(widget->tickTimer().isActive());
     EXPECT_EQ(widget->tickTimer().interval(), 0);
     // A few ticks run without anything playing.

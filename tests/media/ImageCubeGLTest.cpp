@@ -1,10 +1,10 @@
 // The cube source: faces named by keyword, missing faces, refused names, face orientation
 // and sequences of face sets.
-#include "EglOffscreen.h"
-#include "ImageCubeGL.h"
-#include "MediaTestSupport.h"
+#include "tests/support/EglOffscreen.h"
+#include "media/ImageCubeGL.h"
+#include "tests/media/MediaTestSupport.h"
 
-#include "Player.h"
+#include "animation/Player.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST(ImageCubeGL, SixFacesGoToTheirTargetsInKeywordOrderAsFourComponents) {
             << keywords[i];
         GLint components = 0;
         glGetTexLevelParameteriv(targets[i], 0, GL_TEXTURE_INTERNAL_FORMAT, &components);
-        EXPECT_EQ(components, 4) << keywords[i];  // GL keeps the format as it was given
+        EXPECT_EQ(components, 4) << keywords[i]; // GL keeps the format as it was given
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -155,7 +155,7 @@ TEST(ImageCubeGL, FaceSequenceFollowsItsPlayerAndKeepsAMissingFrame) {
     EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), colour(1));
 
     cube.player()->setFrame(2);
-    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), colour(1));  // only bind changes the faces
+    EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), colour(1)); // only bind changes the faces
     cube.bind();
     cube.unbind();
     EXPECT_EQ(rgbAt(facePixels(cube, 0, w, h), 0), colour(3));
@@ -183,4 +183,4 @@ TEST(ImageCubeGL, FaceSequenceFollowsItsPlayerAndKeepsAMissingFrame) {
     EXPECT_EQ(cube.player(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
 // Reading picture files: every format shows the same way up, deep formats become 8 bits,
 // crop and scale, and broken files fail cleanly.
-#include "ImageFile.h"
-#include "MediaTestSupport.h"
+#include "media/ImageFile.h"
+#include "tests/media/MediaTestSupport.h"
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
@@ -70,7 +70,8 @@ TEST(ImageFile, DeepGreyAndAlphaPicturesBecomeEightBitRgbOrRgba) {
         auto out = OIIO::ImageOutput::create(dir.file("deep.png"));
         ASSERT_TRUE(out);
         OIIO::ImageSpec spec(4, 2, 3, OIIO::TypeUInt16);
-        ASSERT_TRUE(out->open(dir.file("deep.png"), spec) && out->write_image(OIIO::TypeUInt16, pixels.data()) && out->close());
+        ASSERT_TRUE(out->open(dir.file("deep.png"), spec) && out->write_image(OIIO::TypeUInt16, pixels.data()) &&
+                    out->close());
     }
     DecodedImage image;
     ASSERT_TRUE(readImageFile(dir.file("deep.png"), CropRect{}, 0, image));
@@ -98,7 +99,8 @@ TEST(ImageFile, CropKeepsTheRectangleAndScaleFitsTheLimit) {
     TempFolder dir;
     const int w = 200, h = 100;
     // The colour encodes the column.
-    ASSERT_TRUE(writePicture(dir.file("wide.png"), w, h, 3, makePicture(w, h, [](int x, int y) { return unsigned(x) << 16 | unsigned(y); })));
+    ASSERT_TRUE(writePicture(dir.file("wide.png"), w, h, 3,
+                             makePicture(w, h, [](int x, int y) { return unsigned(x) << 16 | unsigned(y); })));
     DecodedImage image;
     ASSERT_TRUE(readImageFile(dir.file("wide.png"), CropRect{0.25f, 0.0f, 0.5f, 1.0f}, 0, image));
     EXPECT_EQ(image.width, 100u);
@@ -123,9 +125,12 @@ TEST(ImageFile, CropKeepsTheRectangleAndScaleFitsTheLimit) {
 
 TEST(ImageFile, BrokenFilesFailCleanly) {
     TempFolder dir;
-    ASSERT_TRUE(writePicture(dir.file("good.png"), 64, 64, 3, makePicture(64, 64, [](int x, int y) { return unsigned(x * y); })));
-    ASSERT_TRUE(writePicture(dir.file("good.jpg"), 64, 64, 3, makePicture(64, 64, [](int x, int y) { return unsigned(x * y); })));
-    ASSERT_TRUE(writePicture(dir.file("good.tif"), 64, 64, 3, makePicture(64, 64, [](int x, int y) { return unsigned(x * y); })));
+    ASSERT_TRUE(writePicture(dir.file("good.png"), 64, 64, 3,
+                             makePicture(64, 64, [](int x, int y) { return unsigned(x * y); })));
+    ASSERT_TRUE(writePicture(dir.file("good.jpg"), 64, 64, 3,
+                             makePicture(64, 64, [](int x, int y) { return unsigned(x * y); })));
+    ASSERT_TRUE(writePicture(dir.file("good.tif"), 64, 64, 3,
+                             makePicture(64, 64, [](int x, int y) { return unsigned(x * y); })));
     const std::string png = readBytes(dir.file("good.png"));
     const std::string jpg = readBytes(dir.file("good.jpg"));
     const std::string tif = readBytes(dir.file("good.tif"));
@@ -154,4 +159,4 @@ TEST(ImageFile, BrokenFilesFailCleanly) {
     EXPECT_FALSE(readImageFile(dir.path(), CropRect{}, 0, image));
 }
 
-}  // namespace
+} // namespace

@@ -1,11 +1,11 @@
 // The still-image source: opening and loading files into the texture, upright in every
 // format, crop, failures that leave the source as it was, and image sequences.
-#include "EglOffscreen.h"
-#include "ImageGL.h"
-#include "MediaTestSupport.h"
+#include "tests/support/EglOffscreen.h"
+#include "media/ImageGL.h"
+#include "tests/media/MediaTestSupport.h"
 
-#include "GlobalTime.h"
-#include "Player.h"
+#include "animation/GlobalTime.h"
+#include "animation/Player.h"
 
 #include <gtest/gtest.h>
 
@@ -127,8 +127,8 @@ TEST(ImageGL, JpegReplacesThePictureAtItsOwnSizeCroppedOrWhole) {
         int tw = 0, th = 0;
         const auto pixels = texturePixels(image, tw, th);
         ASSERT_EQ(tw, int(image.width()));
-        EXPECT_EQ(pixels[(15 * tw + 4) * 3 + 0] > 200, !crop) << crop;  // red on the left unless cropped
-        EXPECT_GT(pixels[(15 * tw + tw - 4) * 3 + 2], 200) << crop;     // blue on the right
+        EXPECT_EQ(pixels[(15 * tw + 4) * 3 + 0] > 200, !crop) << crop; // red on the left unless cropped
+        EXPECT_GT(pixels[(15 * tw + tw - 4) * 3 + 2], 200) << crop;    // blue on the right
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
@@ -335,4 +335,4 @@ TEST_F(ImageSequence, ReleaseDropsPlayerAndPicture) {
     image.unbind();
 }
 
-}  // namespace
+} // namespace

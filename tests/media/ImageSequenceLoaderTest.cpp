@@ -1,8 +1,8 @@
 // The sequence decoder's choice of the frame to show while playing: a ready frame at most
 // one frame behind the play head is shown (the newer one follows at the next draw), so no
 // decoded frame is thrown away; frames further behind are skipped for the newest ready one.
-#include "ImageSequenceLoader.h"
-#include "MediaTestSupport.h"
+#include "media/ImageSequenceLoader.h"
+#include "tests/media/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,12 @@ struct TwoReadyFrames {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ImageSequenceLoader, PlayingShowsAFrameOneBehindAndSkipsOlderOnes) {
     struct Case {
         int wanted;
-        int expected;  // the frame handed out first
+        int expected; // the frame handed out first
     };
     for (const Case c : {Case{2, 1}, Case{3, 2}}) {
         SCOPED_TRACE(c.wanted);
@@ -49,7 +49,7 @@ TEST(ImageSequenceLoader, PlayingShowsAFrameOneBehindAndSkipsOlderOnes) {
         EXPECT_EQ(number, c.expected);
         ASSERT_EQ(frame.size(), 1u);
         ASSERT_FALSE(frame[0].pixels.empty());
-        EXPECT_EQ(frame[0].pixels[2], c.expected + 1);  // blue of the first pixel
+        EXPECT_EQ(frame[0].pixels[2], c.expected + 1); // blue of the first pixel
     }
 }
 

@@ -68,7 +68,7 @@ inline bool writePicture(const std::string& path, int width, int height, int cha
     if (!out)
         return false;
     OIIO::ImageSpec spec(width, height, channels, OIIO::TypeUInt8);
-    spec.attribute("oiio:UnassociatedAlpha", 1);  // the bytes given are straight alpha
+    spec.attribute("oiio:UnassociatedAlpha", 1); // the bytes given are straight alpha
     if (path.size() > 4 && (path.substr(path.size() - 4) == ".jpg" || path.substr(path.size() - 4) == ".JPG"))
         spec.attribute("CompressionQuality", 100);
     return out->open(path, spec) && out->write_image(OIIO::TypeUInt8, pixels.data()) && out->close();

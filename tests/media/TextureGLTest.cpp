@@ -1,8 +1,8 @@
 // The flat texture: target and padding choice, texture-matrix scale, padding content,
 // upload-only re-creation, the size limits, and copying from the framebuffer.
-#include "EglOffscreen.h"
-#include "MediaTestSupport.h"
-#include "TextureGL.h"
+#include "tests/support/EglOffscreen.h"
+#include "tests/media/MediaTestSupport.h"
+#include "media/TextureGL.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct SizeCase {
     bool rectangleAllowed;
     GLenum target;
     unsigned textureWidth, textureHeight;
-    float scaleX, scaleY;  // expected diagonal of the texture matrix while bound
+    float scaleX, scaleY; // expected diagonal of the texture matrix while bound
 };
 
 class TextureGLSizes : public ::testing::TestWithParam<SizeCase> {};
@@ -60,21 +60,21 @@ TEST_P(TextureGLSizes, ChoosesTargetPaddingAndTextureMatrix) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, TextureGLSizes,
-    ::testing::Values(SizeCase{640, 480, true, GL_TEXTURE_RECTANGLE_ARB, 640, 480, 640.0f, 480.0f},
-                      SizeCase{640, 480, false, GL_TEXTURE_2D, 1024, 512, 0.625f, 0.9375f},
-                      SizeCase{512, 512, true, GL_TEXTURE_2D, 512, 512, 1.0f, 1.0f},
-                      SizeCase{16, 16, true, GL_TEXTURE_2D, 64, 64, 0.25f, 0.25f},
-                      SizeCase{32, 256, true, GL_TEXTURE_2D, 64, 256, 0.5f, 1.0f},
-                      SizeCase{8, 8, true, GL_TEXTURE_RECTANGLE_ARB, 8, 8, 8.0f, 8.0f},
-                      SizeCase{8, 8, false, GL_TEXTURE_2D, 64, 64, 0.125f, 0.125f}));
+INSTANTIATE_TEST_SUITE_P(Sizes, TextureGLSizes,
+                         ::testing::Values(SizeCase{640, 480, true, GL_TEXTURE_RECTANGLE_ARB, 640, 480, 640.0f, 480.0f},
+                                           SizeCase{640, 480, false, GL_TEXTURE_2D, 1024, 512, 0.625f, 0.9375f},
+                                           SizeCase{512, 512, true, GL_TEXTURE_2D, 512, 512, 1.0f, 1.0f},
+                                           SizeCase{16, 16, true, GL_TEXTURE_2D, 64, 64, 0.25f, 0.25f},
+                                           SizeCase{32, 256, true, GL_TEXTURE_2D, 64, 256, 0.5f, 1.0f},
+                                           SizeCase{8, 8, true, GL_TEXTURE_RECTANGLE_ARB, 8, 8, 8.0f, 8.0f},
+                                           SizeCase{8, 8, false, GL_TEXTURE_2D, 64, 64, 0.125f, 0.125f}));
 
 TEST(TextureGL, PaddedTextureHoldsPictureThenEdgeGuardThenZeros) {
     EglOffscreen gl(64, 64);
     ASSERT_TRUE(gl.ok());
     const int w = 5, h = 3;
-    const auto picture = makePicture(w, h, [](int x, int y) { return 0x102030u + unsigned(x) * 0x010000u + unsigned(y) * 0x000100u; });
+    const auto picture =
+        makePicture(w, h, [](int x, int y) { return 0x102030u + unsigned(x) * 0x010000u + unsigned(y) * 0x000100u; });
     TextureGL texture;
     texture.setRectangleTexturesAllowed(false);
     texture.create(w, h, GL_RGB, GL_RGB, picture.data());
@@ -146,7 +146,7 @@ TEST(TextureGL, PaddedPathScalesPicturesWiderThan4096InsteadOfRefusing) {
     texture.create(w, h, GL_RGB, GL_RGB, picture.data());
     EXPECT_EQ(texture.target(), static_cast<GLenum>(GL_TEXTURE_2D));
     EXPECT_EQ(texture.width(), 4096u);
-    EXPECT_EQ(texture.height(), 16u);  // trunc(20 / 5000 * 4096)
+    EXPECT_EQ(texture.height(), 16u); // trunc(20 / 5000 * 4096)
     EXPECT_EQ(texture.textureWidth(), 4096u);
     EXPECT_EQ(texture.textureHeight(), 64u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -169,15 +169,15 @@ TEST(TextureGL, CopyFromFramebufferOnlyIntoLargeEnoughTexture) {
 
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    capture.copyFromFramebuffer(65, 16);  // wider than the texture: ignored
+    capture.copyFromFramebuffer(65, 16); // wider than the texture: ignored
     EXPECT_EQ(rgbAt(readTexture(capture.target(), capture.texture(), capture.target(), tw, th), 0), 0x00FF00u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     TextureGL empty;
-    empty.copyFromFramebuffer(8, 8);  // no texture: nothing happens
+    empty.copyFromFramebuffer(8, 8); // no texture: nothing happens
     empty.bind();
     empty.unbind();
     EXPECT_EQ(empty.texture(), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-inline void encodeMapPixel(double u, double v, unsigned char rgb[3])
-{
+inline void encodeMapPixel(double u, double v, unsigned char rgb[3]) {
     auto split = [](double position, int& nibble, int& fraction) {
         const double scaled = std::fmin(std::fmax(position, 0.0), 1.0) * 16.0;
         nibble = std::min(15, static_cast<int>(scaled));

@@ -1,7 +1,7 @@
 // The flat interface under hostile input: null pointers, sizes no texture can hold, damaged map
 // files and calls made while no OpenGL context is current. Nothing may crash or hang.
-#include "EglTestContext.h"
-#include "TestSupport.h"
+#include "tests/tovk/EglTestContext.h"
+#include "tests/tovk/TestSupport.h"
 
 #include "tovk/tovk.h"
 
@@ -19,8 +19,7 @@ namespace {
 
 class ApiRobustnessTest : public GlTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GlTest::SetUp();
         tovkDestroy();
         tovkInit();
@@ -29,15 +28,13 @@ protected:
         tovkBindCompositor(0, id);
         tovkGetError();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         tovkDestroy();
         GlTest::TearDown();
     }
 };
 
-TEST_F(ApiRobustnessTest, NullPointersAreRefusedQuietly)
-{
+TEST_F(ApiRobustnessTest, NullPointersAreRefusedQuietly) {
     tovkSetupBuffer(GL_TEXTURE_2D, TOVK_RTT_FBO, 16, 16, 0, 0);
     tovkGenCompositors(3, nullptr);
     tovkGenCompositors(-2, nullptr);
@@ -66,8 +63,7 @@ TEST_F(ApiRobustnessTest, NullPointersAreRefusedQuietly)
     EXPECT_EQ(0, tovkGetError());
 }
 
-TEST_F(ApiRobustnessTest, SizesNoBufferCanHoldFailWithoutCrashing)
-{
+TEST_F(ApiRobustnessTest, SizesNoBufferCanHoldFailWithoutCrashing) {
     TempDir dir;
     struct Size {
         int width, height;
@@ -106,8 +102,7 @@ TEST_F(ApiRobustnessTest, SizesNoBufferCanHoldFailWithoutCrashing)
     EXPECT_EQ(255, pixels[0]);
 }
 
-TEST_F(ApiRobustnessTest, DamagedMapFilesLeaveThePictureUndistorted)
-{
+TEST_F(ApiRobustnessTest, DamagedMapFilesLeaveThePictureUndistorted) {
     TempDir dir;
     const std::string good = dir.file("good.png");
     ASSERT_TRUE(writeImage(good, 8, 8, [](int, int, unsigned char rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 255; }));
@@ -145,7 +140,7 @@ TEST_F(ApiRobustnessTest, DamagedMapFilesLeaveThePictureUndistorted)
         tovkSetDistortionMap(wide.c_str());
         tovkSetBlendMap(wide.c_str());
         tovkSetDistortionMap(dir.file("missing.png").c_str());
-        tovkSetDistortionMap(dir.file("").c_str());  // the folder itself
+        tovkSetDistortionMap(dir.file("").c_str()); // the folder itself
         tovkSetDistortionMeshResolution(-3, -7);
         tovkBeginRender(GL_TEXTURE_2D);
         glClearColor(0, 1, 0, 1);
@@ -161,13 +156,11 @@ TEST_F(ApiRobustnessTest, DamagedMapFilesLeaveThePictureUndistorted)
     EXPECT_EQ(0, tovkGetError());
 }
 
-TEST_F(ApiRobustnessTest, MeshResolutionsOutsideTheMapsRangeAreBounded)
-{
+TEST_F(ApiRobustnessTest, MeshResolutionsOutsideTheMapsRangeAreBounded) {
     TempDir dir;
     const std::string map = dir.file("map.png");
-    ASSERT_TRUE(writeImage(map, 8, 8, [](int x, int row, unsigned char rgb[3]) {
-        encodeMapPixel((x + 0.5) / 8, (row + 0.5) / 8, rgb);
-    }));
+    ASSERT_TRUE(writeImage(
+        map, 8, 8, [](int x, int row, unsigned char rgb[3]) { encodeMapPixel((x + 0.5) / 8, (row + 0.5) / 8, rgb); }));
     tovkSetupBuffer(GL_TEXTURE_2D, TOVK_RTT_FBO, 16, 16, 0, 0);
     tovkSetEffectMode(TOVK_EFFECT_DISTORTION);
     tovkSetDistortionMap(map.c_str());
@@ -188,8 +181,7 @@ TEST_F(ApiRobustnessTest, MeshResolutionsOutsideTheMapsRangeAreBounded)
 }
 
 // Registry work, plain settings and matrix files need no OpenGL context.
-TEST(ApiWithoutContextTest, SettingsAndDeletionNeedNoContext)
-{
+TEST(ApiWithoutContextTest, SettingsAndDeletionNeedNoContext) {
     TempDir dir;
     const std::string matrix = dir.file("camera.cfg");
     std::ofstream(matrix) << "Offset Translate 0 0 -1 Lens Frustum -1 1 -1 1 1 100\n";
@@ -227,8 +219,7 @@ TEST(ApiWithoutContextTest, SettingsAndDeletionNeedNoContext)
 }
 
 // Settings changed while the host's context was not current take effect once it is again.
-TEST_F(ApiRobustnessTest, EffectsChangedWithoutAContextApplyWhenItIsCurrentAgain)
-{
+TEST_F(ApiRobustnessTest, EffectsChangedWithoutAContextApplyWhenItIsCurrentAgain) {
     tovkSetupBuffer(GL_TEXTURE_2D, TOVK_RTT_FBO, 16, 16, 0, 0);
     tovkSetEffectMode(0);
     const EGLDisplay display = eglGetCurrentDisplay();
@@ -246,19 +237,17 @@ TEST_F(ApiRobustnessTest, EffectsChangedWithoutAContextApplyWhenItIsCurrentAgain
     tovkDeactivateShaders();
 }
 
-}  // namespace
+} // namespace
 
 // A host that changes its mind between beginRender and endRender: deleting the compositor,
 // setting its buffer up again, switching the matrices, beginning twice. The host must get
 // its context, framebuffer, viewport and matrix stacks back as they were, for every method.
-TEST_F(ApiRobustnessTest, ChangesInsideARenderGiveTheHostItsStateBack)
-{
+TEST_F(ApiRobustnessTest, ChangesInsideARenderGiveTheHostItsStateBack) {
     struct HostState {
         EGLContext context;
         GLint framebuffer, modelViewDepth, projectionDepth;
         GLint viewport[4];
-        bool operator==(const HostState& o) const
-        {
+        bool operator==(const HostState& o) const {
             return context == o.context && framebuffer == o.framebuffer && modelViewDepth == o.modelViewDepth &&
                    projectionDepth == o.projectionDepth && std::equal(viewport, viewport + 4, o.viewport);
         }
@@ -272,21 +261,25 @@ TEST_F(ApiRobustnessTest, ChangesInsideARenderGiveTheHostItsStateBack)
         return s;
     };
     const std::pair<const char*, std::function<void(unsigned int)>> changes[] = {
-        {"delete", [](unsigned int id) {
+        {"delete",
+         [](unsigned int id) {
              tovkDeleteCompositors(1, &id);
              tovkEndRender(GL_TEXTURE_2D, 0);
              EXPECT_EQ(1, tovkGetError());
          }},
-        {"setup again", [](unsigned int) {
+        {"setup again",
+         [](unsigned int) {
              tovkSetupBuffer(GL_TEXTURE_2D, TOVK_RTT_FBO, 32, 32, 0, 0);
              tovkEndRender(GL_TEXTURE_2D, 0);
          }},
-        {"matrices switched", [](unsigned int) {
+        {"matrices switched",
+         [](unsigned int) {
              tovkDisable(TOVK_MODELVIEW_MATRIX);
              tovkEnable(TOVK_PROJECTION_MATRIX);
              tovkEndRender(GL_TEXTURE_2D, 0);
          }},
-        {"begun twice", [](unsigned int) {
+        {"begun twice",
+         [](unsigned int) {
              tovkBeginRender(GL_TEXTURE_2D);
              tovkEndRender(GL_TEXTURE_2D, 0);
              tovkEndRender(GL_TEXTURE_2D, 0);

@@ -1,7 +1,7 @@
 // The flat function interface: registry, binding, error codes and enum edge cases as one table,
 // and the one-shot renderers.
-#include "EglTestContext.h"
-#include "TestSupport.h"
+#include "tests/tovk/EglTestContext.h"
+#include "tests/tovk/TestSupport.h"
 
 #include "tovk/tovk.h"
 
@@ -14,29 +14,25 @@ namespace {
 
 class ApiTest : public GlTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GlTest::SetUp();
         tovkDestroy();
         tovkInit();
         tovkGetError();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         tovkDestroy();
         GlTest::TearDown();
     }
 };
 
-unsigned int genOne()
-{
+unsigned int genOne() {
     unsigned int id = 99;
     tovkGenCompositors(1, &id);
     return id;
 }
 
-unsigned int genAndBind()
-{
+unsigned int genAndBind() {
     const unsigned int id = genOne();
     tovkBindCompositor(0, id);
     return id;
@@ -44,14 +40,13 @@ unsigned int genAndBind()
 
 struct ApiCase {
     const char* name;
-    std::function<void()> arrange;  // runs after a fresh tovkInit, errors cleared afterwards
+    std::function<void()> arrange; // runs after a fresh tovkInit, errors cleared afterwards
     std::function<double()> act;
     double expected;
-    int expectedError;  // what tovkGetError returns right after act
+    int expectedError; // what tovkGetError returns right after act
 };
 
-TEST_F(ApiTest, RegistryBindingErrorsAndEnums)
-{
+TEST_F(ApiTest, RegistryBindingErrorsAndEnums) {
     const ApiCase cases[] = {
         {"first ids are 0 and 1", [] {},
          [] {
@@ -66,7 +61,8 @@ TEST_F(ApiTest, RegistryBindingErrorsAndEnums)
              return tovkIsCompositor(0);
          },
          0, 0},
-        {"a deleted slot is not reused", [] {
+        {"a deleted slot is not reused",
+         [] {
              unsigned int ids[2];
              tovkGenCompositors(2, ids);
              tovkDeleteCompositors(1, ids);
@@ -198,14 +194,15 @@ TEST_F(ApiTest, RegistryBindingErrorsAndEnums)
         tovkGetError();
         EXPECT_DOUBLE_EQ(c.act(), c.expected);
         EXPECT_EQ(tovkGetError(), c.expectedError);
-        EXPECT_EQ(tovkGetError(), 0);  // reading clears it
+        EXPECT_EQ(tovkGetError(), 0); // reading clears it
     }
 }
 
-void drawQuadrants() { drawPicture(Picture::quadrants(32, 16)); }
+void drawQuadrants() {
+    drawPicture(Picture::quadrants(32, 16));
+}
 
-TEST_F(ApiTest, OneShotRenderingReadsTheFrameAndRefusesFloatBytes)
-{
+TEST_F(ApiTest, OneShotRenderingReadsTheFrameAndRefusesFloatBytes) {
     std::vector<unsigned char> pixels(32 * 16 * 3, 7);
     ASSERT_EQ(tovkRenderToBuffer(pixels.data(), 32, 16, 0, 0, drawQuadrants), 1);
     const Picture expected = Picture::quadrants(32, 16);
@@ -224,8 +221,7 @@ TEST_F(ApiTest, OneShotRenderingReadsTheFrameAndRefusesFloatBytes)
     EXPECT_EQ(tovkGetError(), TOVK_NO_BOUND_COMPOSITOR);
 }
 
-TEST_F(ApiTest, TheHostsFrameLoopDrawsTheCorrectedFrame)
-{
+TEST_F(ApiTest, TheHostsFrameLoopDrawsTheCorrectedFrame) {
     TempDir dir;
     const unsigned int id = genAndBind();
     tovkSetupBuffer(GL_TEXTURE_2D, TOVK_RTT_PBUFFER_RTT, 64, 64, 0, 0);
@@ -257,4 +253,4 @@ TEST_F(ApiTest, TheHostsFrameLoopDrawsTheCorrectedFrame)
     EXPECT_LE(channelDifference(&window[(static_cast<size_t>(48) * 64 + 48) * 4], blue), 1);
 }
 
-}  // namespace
+} // namespace

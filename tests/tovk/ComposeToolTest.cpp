@@ -1,5 +1,5 @@
 // tovk-compose as a user runs it: a picture in, the composited picture out.
-#include "TestSupport.h"
+#include "tests/tovk/TestSupport.h"
 
 #include "tovk/tovk.h"
 
@@ -17,21 +17,18 @@ struct Result {
     std::string errors;
 };
 
-Result compose(const TempDir& dir, const std::string& arguments)
-{
+Result compose(const TempDir& dir, const std::string& arguments) {
     const std::string errorFile = dir.file("stderr.txt");
     // A sanitizer build of the tool reports system-library leaks unless told which to ignore.
     const std::string environment = "LSAN_OPTIONS=suppressions=" TOVK_LSAN_SUPPRESSIONS " ";
-    const int status =
-        std::system((environment + TOVK_COMPOSE_PATH + " " + arguments + " 2>" + errorFile).c_str());
+    const int status = std::system((environment + TOVK_COMPOSE_PATH + " " + arguments + " 2>" + errorFile).c_str());
     std::ifstream in(errorFile);
     std::stringstream text;
     text << in.rdbuf();
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
 }
 
-std::vector<unsigned char> readBytes(const std::string& path, int& width, int& height, int channels = 3)
-{
+std::vector<unsigned char> readBytes(const std::string& path, int& width, int& height, int channels = 3) {
     OIIO::ImageBuf image(path);
     if (!image.read(0, 0, true, OIIO::TypeDesc::UINT8))
         return {};
@@ -44,8 +41,7 @@ std::vector<unsigned char> readBytes(const std::string& path, int& width, int& h
 
 class ComposeToolTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tovkInit();
         input = dir.file("in.png");
         // Top-left red, top-right green, bottom-left blue, bottom-right grey; a gradient inside.
@@ -63,8 +59,7 @@ protected:
     std::vector<unsigned char> original;
 };
 
-TEST_F(ComposeToolTest, WithoutOptionsTheOutputIsTheInputForEveryMethod)
-{
+TEST_F(ComposeToolTest, WithoutOptionsTheOutputIsTheInputForEveryMethod) {
     for (const char* method : {"fbo", "readpixel", "copysubtex", "pbuffer", "pbuffer-rtt"}) {
         SCOPED_TRACE(method);
         const std::string output = dir.file(std::string("out-") + method + ".png");
@@ -77,8 +72,7 @@ TEST_F(ComposeToolTest, WithoutOptionsTheOutputIsTheInputForEveryMethod)
     }
 }
 
-TEST_F(ComposeToolTest, MapsSizesAndHdrOutput)
-{
+TEST_F(ComposeToolTest, MapsSizesAndHdrOutput) {
     const std::string mirror = dir.file("mirror.png");
     ASSERT_TRUE(writeImage(mirror, 48, 32, [](int x, int row, unsigned char rgb[3]) {
         encodeMapPixel(1.0 - (x + 0.5) / 48, (row + 0.5) / 32, rgb);
@@ -114,19 +108,17 @@ TEST_F(ComposeToolTest, MapsSizesAndHdrOutput)
     ASSERT_TRUE(image.read(0, 0, true, OIIO::TypeDesc::FLOAT));
     float top[3];
     image.getpixel(2, 2, top, 3);
-    EXPECT_NEAR(top[0], 2.0f, 0.02f);  // red 1.0 with exposure 2, kept above 1 in the float file
+    EXPECT_NEAR(top[0], 2.0f, 0.02f); // red 1.0 with exposure 2, kept above 1 in the float file
 }
 
-TEST_F(ComposeToolTest, MissingFilesEndWithOneLineAndExitCodeOne)
-{
+TEST_F(ComposeToolTest, MissingFilesEndWithOneLineAndExitCodeOne) {
     const std::string output = dir.file("never.png");
     for (const std::string& arguments :
          {dir.file("absent.png") + " " + output, input + " " + output + " --distortion " + dir.file("absent-map.png"),
           input + " " + output + " --blend " + dir.file("absent-blend.png"),
           input + " " + output + " --matrix " + dir.file("absent.cfg"),
           input + " " + output + " --matrix " + dir.file(""),
-          input + " " + output + " --distortion " + dir.file("stderr.txt"),
-          dir.file("stderr.txt") + " " + output}) {
+          input + " " + output + " --distortion " + dir.file("stderr.txt"), dir.file("stderr.txt") + " " + output}) {
         SCOPED_TRACE(arguments);
         const Result r = compose(dir, arguments);
         EXPECT_EQ(r.exitCode, 1);
@@ -145,4 +137,4 @@ TEST_F(ComposeToolTest, MissingFilesEndWithOneLineAndExitCodeOne)
     EXPECT_NE(compose(dir, input + " " + output + " --rtt magic").exitCode, 0);
 }
 
-}  // namespace
+} // namespace

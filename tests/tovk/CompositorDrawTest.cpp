@@ -1,6 +1,6 @@
 // Draws known frames through tovk::Compositor on a real Mesa context and checks the pixels.
-#include "EglTestContext.h"
-#include "TestSupport.h"
+#include "tests/tovk/EglTestContext.h"
+#include "tests/tovk/TestSupport.h"
 
 #include "tovk/Compositor.h"
 #include "tovk/Matrix.h"
@@ -18,20 +18,17 @@ constexpr int size = 64;
 
 class CompositorDrawTest : public GlTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GlTest::SetUp();
         compositor = std::make_unique<tovk::Compositor>();
         compositor->setup(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, false, false);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         compositor.reset();
         GlTest::TearDown();
     }
 
-    void renderFrame(const Picture& picture)
-    {
+    void renderFrame(const Picture& picture) {
         compositor->beginRender(GL_TEXTURE_2D);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -39,8 +36,7 @@ protected:
         compositor->endRender(GL_TEXTURE_2D);
     }
 
-    std::vector<unsigned char> composite()
-    {
+    std::vector<unsigned char> composite() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, windowWidth, windowHeight);
         glClearColor(0, 0, 0, 1);
@@ -51,15 +47,13 @@ protected:
 
     // A size x size map for the source point of each output pixel (x, row from the top).
     std::string writeMap(const std::string& name, int mapSize,
-                         const std::function<void(int x, int row, unsigned char rgb[3])>& pixel)
-    {
+                         const std::function<void(int x, int row, unsigned char rgb[3])>& pixel) {
         const std::string path = dir.file(name);
         EXPECT_TRUE(writeImage(path, mapSize, mapSize, pixel));
         return path;
     }
 
-    static const unsigned char* windowPixel(const std::vector<unsigned char>& window, int x, int y)
-    {
+    static const unsigned char* windowPixel(const std::vector<unsigned char>& window, int x, int y) {
         return &window[(static_cast<size_t>(y) * size + x) * 4];
     }
 
@@ -78,23 +72,62 @@ struct MapCase {
     std::function<void(int x, int y, int& sx, int& sy)> expected;
 };
 
-TEST_F(CompositorDrawTest, DistortionMapsMoveThePictureAsEncoded)
-{
+TEST_F(CompositorDrawTest, DistortionMapsMoveThePictureAsEncoded) {
     const MapCase cases[] = {
-        {"identity through the shader", false, false, [](double x, double row, double& u, double& v) { u = x; v = row; },
-         [](int x, int y, int& sx, int& sy) { sx = x; sy = y; }},
+        {"identity through the shader", false, false,
+         [](double x, double row, double& u, double& v) {
+             u = x;
+             v = row;
+         },
+         [](int x, int y, int& sx, int& sy) {
+             sx = x;
+             sy = y;
+         }},
         {"identity through the antialiased shader", false, true,
-         [](double x, double row, double& u, double& v) { u = x; v = row; },
-         [](int x, int y, int& sx, int& sy) { sx = x; sy = y; }},
-        {"identity through the mesh", true, false, [](double x, double row, double& u, double& v) { u = x; v = row; },
-         [](int x, int y, int& sx, int& sy) { sx = x; sy = y; }},
-        {"horizontal mirror", false, false, [](double x, double row, double& u, double& v) { u = 1.0 - x; v = row; },
-         [](int x, int y, int& sx, int& sy) { sx = size - 1 - x; sy = y; }},
-        {"vertical mirror", false, false, [](double x, double row, double& u, double& v) { u = x; v = 1.0 - row; },
-         [](int x, int y, int& sx, int& sy) { sx = x; sy = size - 1 - y; }},
+         [](double x, double row, double& u, double& v) {
+             u = x;
+             v = row;
+         },
+         [](int x, int y, int& sx, int& sy) {
+             sx = x;
+             sy = y;
+         }},
+        {"identity through the mesh", true, false,
+         [](double x, double row, double& u, double& v) {
+             u = x;
+             v = row;
+         },
+         [](int x, int y, int& sx, int& sy) {
+             sx = x;
+             sy = y;
+         }},
+        {"horizontal mirror", false, false,
+         [](double x, double row, double& u, double& v) {
+             u = 1.0 - x;
+             v = row;
+         },
+         [](int x, int y, int& sx, int& sy) {
+             sx = size - 1 - x;
+             sy = y;
+         }},
+        {"vertical mirror", false, false,
+         [](double x, double row, double& u, double& v) {
+             u = x;
+             v = 1.0 - row;
+         },
+         [](int x, int y, int& sx, int& sy) {
+             sx = x;
+             sy = size - 1 - y;
+         }},
         {"horizontal mirror through the mesh", true, false,
-         [](double x, double row, double& u, double& v) { u = 1.0 - x; v = row; },
-         [](int x, int y, int& sx, int& sy) { sx = size - 1 - x; sy = y; }},
+         [](double x, double row, double& u, double& v) {
+             u = 1.0 - x;
+             v = row;
+         },
+         [](int x, int y, int& sx, int& sy) {
+             sx = size - 1 - x;
+             sy = y;
+         }},
     };
     const Picture input = Picture::gradient(size, size);
     for (const MapCase& c : cases) {
@@ -105,14 +138,15 @@ TEST_F(CompositorDrawTest, DistortionMapsMoveThePictureAsEncoded)
         compositor->setAntialiasDistortion(c.antialias);
         compositor->setEffectMode(TOVK_EFFECT_DISTORTION);
         const int mapSize = c.mesh ? size + 1 : size;
-        const std::string path = writeMap(std::string(c.name) + ".png", mapSize, [&](int x, int row, unsigned char rgb[3]) {
-            // Shader maps address pixel centres; mesh maps the grid points between them.
-            const double fx = c.mesh ? x / double(size) : (x + 0.5) / size;
-            const double frow = c.mesh ? row / double(size) : (row + 0.5) / size;
-            double u, v;
-            c.map(fx, frow, u, v);
-            encodeMapPixel(u, v, rgb);
-        });
+        const std::string path =
+            writeMap(std::string(c.name) + ".png", mapSize, [&](int x, int row, unsigned char rgb[3]) {
+                // Shader maps address pixel centres; mesh maps the grid points between them.
+                const double fx = c.mesh ? x / double(size) : (x + 0.5) / size;
+                const double frow = c.mesh ? row / double(size) : (row + 0.5) / size;
+                double u, v;
+                c.map(fx, frow, u, v);
+                encodeMapPixel(u, v, rgb);
+            });
         ASSERT_TRUE(compositor->setDistortionMap(path.c_str()));
         renderFrame(input);
         const auto window = composite();
@@ -127,8 +161,7 @@ TEST_F(CompositorDrawTest, DistortionMapsMoveThePictureAsEncoded)
     }
 }
 
-TEST_F(CompositorDrawTest, MarkedMapPixelsComeOutOpaqueBlackOnTheShaderPath)
-{
+TEST_F(CompositorDrawTest, MarkedMapPixelsComeOutOpaqueBlackOnTheShaderPath) {
     compositor->setMeshDistortion(false);
     compositor->setEffectMode(TOVK_EFFECT_DISTORTION);
     const std::string path = writeMap("marked.png", size, [](int x, int row, unsigned char rgb[3]) {
@@ -152,14 +185,14 @@ TEST_F(CompositorDrawTest, MarkedMapPixelsComeOutOpaqueBlackOnTheShaderPath)
     }
 }
 
-TEST_F(CompositorDrawTest, HalfGreyBlendMapHalvesThePictureOnlyWithDistortion)
-{
+TEST_F(CompositorDrawTest, HalfGreyBlendMapHalvesThePictureOnlyWithDistortion) {
     compositor->setMeshDistortion(false);
     compositor->setEffectMode(TOVK_EFFECT_DISTORTION);
     const std::string map = writeMap("identity.png", size, [](int x, int row, unsigned char rgb[3]) {
         encodeMapPixel((x + 0.5) / size, (row + 0.5) / size, rgb);
     });
-    const std::string blend = writeMap("blend.png", size, [](int, int, unsigned char rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 128; });
+    const std::string blend =
+        writeMap("blend.png", size, [](int, int, unsigned char rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 128; });
     ASSERT_TRUE(compositor->setDistortionMap(map.c_str()));
     ASSERT_TRUE(compositor->setBlendMap(blend.c_str()));
     EXPECT_STREQ(compositor->getBlendMapFileName(), blend.c_str());
@@ -200,18 +233,32 @@ struct ColourCase {
     std::function<double(const double in[3], int channel)> expected;
 };
 
-TEST_F(CompositorDrawTest, ExposureGammaAndColourMatrixActInShaderOrder)
-{
+TEST_F(CompositorDrawTest, ExposureGammaAndColourMatrixActInShaderOrder) {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // Column-major: out = M * in; this one sends red to blue, green to red, blue to green.
     const float rotateChannels[16] = {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
     const float half[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1};
     ColourCase cases[] = {
         {"exposure", TOVK_EFFECT_HDR, 1.5f, 1.0f, {}, [](const double in[3], int c) { return in[c] * 1.5; }},
-        {"gamma is the exponent", TOVK_EFFECT_HDR, 1.0f, 2.0f, {}, [](const double in[3], int c) { return in[c] * in[c]; }},
-        {"colour matrix", TOVK_EFFECT_COLORMATRIX, 1.0f, 1.0f, {},
-         [](const double in[3], int c) { return c == 0 ? in[1] : c == 1 ? in[2] : in[0]; }},
-        {"exposure, then gamma, then matrix", TOVK_EFFECT_HDR | TOVK_EFFECT_COLORMATRIX, 2.0f, 0.5f, {},
+        {"gamma is the exponent",
+         TOVK_EFFECT_HDR,
+         1.0f,
+         2.0f,
+         {},
+         [](const double in[3], int c) { return in[c] * in[c]; }},
+        {"colour matrix",
+         TOVK_EFFECT_COLORMATRIX,
+         1.0f,
+         1.0f,
+         {},
+         [](const double in[3], int c) { return c == 0   ? in[1]
+                                                : c == 1 ? in[2]
+                                                         : in[0]; }},
+        {"exposure, then gamma, then matrix",
+         TOVK_EFFECT_HDR | TOVK_EFFECT_COLORMATRIX,
+         2.0f,
+         0.5f,
+         {},
          [](const double in[3], int c) { return std::sqrt(in[c] * 2.0) * 0.5; }},
     };
     std::copy(identity, identity + 16, cases[0].matrix);
@@ -241,24 +288,31 @@ struct GeometryCase {
     const char* name;
     std::function<void(tovk::Compositor&)> configure;
     struct Probe {
-        int x, y;  // bottom-up window pixel
+        int x, y; // bottom-up window pixel
         unsigned char r, g, b;
     };
     std::vector<Probe> probes;
 };
 
-TEST_F(CompositorDrawTest, ViewportRotationScaleAndFlipsPlaceThePicture)
-{
+TEST_F(CompositorDrawTest, ViewportRotationScaleAndFlipsPlaceThePicture) {
     // Quadrants of the input: bottom-left red, bottom-right green, top-left blue, top-right white.
     const GeometryCase cases[] = {
-        {"unchanged", [](tovk::Compositor&) {},
+        {"unchanged",
+         [](tovk::Compositor&) {},
          {{16, 16, 255, 0, 0}, {48, 16, 0, 255, 0}, {16, 48, 0, 0, 255}, {48, 48, 255, 255, 255}}},
-        {"right half of the viewport", [](tovk::Compositor& c) { c.setViewport(0.5f, 0.0f, 0.5f, 1.0f); },
+        {"right half of the viewport",
+         [](tovk::Compositor& c) { c.setViewport(0.5f, 0.0f, 0.5f, 1.0f); },
          {{16, 16, 0, 0, 0}, {16, 48, 0, 0, 0}, {40, 16, 255, 0, 0}, {56, 16, 0, 255, 0}, {40, 48, 0, 0, 255}}},
-        {"quarter turn runs clockwise on screen", [](tovk::Compositor& c) { c.setRotation(90.0f); },
+        {"quarter turn runs clockwise on screen",
+         [](tovk::Compositor& c) { c.setRotation(90.0f); },
          {{48, 48, 0, 0, 255}, {48, 16, 255, 255, 255}, {16, 16, 0, 255, 0}, {16, 48, 255, 0, 0}}},
-        {"half scale", [](tovk::Compositor& c) { c.setScale(0.5f, 0.5f); },
-         {{4, 4, 0, 0, 0}, {60, 60, 0, 0, 0}, {26, 26, 255, 0, 0}, {38, 26, 0, 255, 0}, {26, 38, 0, 0, 255},
+        {"half scale",
+         [](tovk::Compositor& c) { c.setScale(0.5f, 0.5f); },
+         {{4, 4, 0, 0, 0},
+          {60, 60, 0, 0, 0},
+          {26, 26, 255, 0, 0},
+          {38, 26, 0, 255, 0},
+          {26, 38, 0, 0, 255},
           {38, 38, 255, 255, 255}}},
         {"a viewport of no number draws nothing",
          [](tovk::Compositor& c) {
@@ -266,9 +320,11 @@ TEST_F(CompositorDrawTest, ViewportRotationScaleAndFlipsPlaceThePicture)
              c.setViewport(nan, nan, nan, nan);
          },
          {{16, 16, 0, 0, 0}, {48, 48, 0, 0, 0}}},
-        {"horizontal flip", [](tovk::Compositor& c) { c.setFlip(TOVK_FLIP_HORIZONTAL); },
+        {"horizontal flip",
+         [](tovk::Compositor& c) { c.setFlip(TOVK_FLIP_HORIZONTAL); },
          {{16, 16, 0, 255, 0}, {48, 16, 255, 0, 0}, {16, 48, 255, 255, 255}, {48, 48, 0, 0, 255}}},
-        {"vertical flip", [](tovk::Compositor& c) { c.setFlip(TOVK_FLIP_VERTICAL); },
+        {"vertical flip",
+         [](tovk::Compositor& c) { c.setFlip(TOVK_FLIP_VERTICAL); },
          {{16, 16, 0, 0, 255}, {48, 16, 255, 255, 255}, {16, 48, 255, 0, 0}, {48, 48, 0, 255, 0}}},
     };
     const Picture input = Picture::quadrants(size, size);
@@ -283,14 +339,13 @@ TEST_F(CompositorDrawTest, ViewportRotationScaleAndFlipsPlaceThePicture)
         for (const auto& probe : c.probes) {
             const unsigned char* px = windowPixel(window, probe.x, probe.y);
             const unsigned char want[3] = {probe.r, probe.g, probe.b};
-            EXPECT_EQ(channelDifference(px, want), 0) << "at " << probe.x << "," << probe.y << ": " << int(px[0])
-                                                      << " " << int(px[1]) << " " << int(px[2]);
+            EXPECT_EQ(channelDifference(px, want), 0)
+                << "at " << probe.x << "," << probe.y << ": " << int(px[0]) << " " << int(px[1]) << " " << int(px[2]);
         }
     }
 }
 
-TEST_F(CompositorDrawTest, TranslucentResultsBlendOntoTheWindow)
-{
+TEST_F(CompositorDrawTest, TranslucentResultsBlendOntoTheWindow) {
     auto compositeOnBlue = [&] {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, windowWidth, windowHeight);
@@ -346,8 +401,7 @@ TEST_F(CompositorDrawTest, TranslucentResultsBlendOntoTheWindow)
     EXPECT_EQ(windowPixel(window, 10, 10)[2], 0);
 }
 
-TEST_F(CompositorDrawTest, CorrectionMatricesFrameTheHostsRendering)
-{
+TEST_F(CompositorDrawTest, CorrectionMatricesFrameTheHostsRendering) {
     float a[4][4] = {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     compositor->setProjectionMatrix(tovk::Matrix(a));
     compositor->setProjectionMatrixEnabled(true);
@@ -376,8 +430,7 @@ TEST_F(CompositorDrawTest, CorrectionMatricesFrameTheHostsRendering)
     EXPECT_EQ(windowPixel(window, 32, 32)[1], 255);
 }
 
-TEST_F(CompositorDrawTest, SwitchingToTheMeshReloadsTheMapInItsNewForm)
-{
+TEST_F(CompositorDrawTest, SwitchingToTheMeshReloadsTheMapInItsNewForm) {
     compositor->setMeshDistortion(false);
     compositor->setEffectMode(TOVK_EFFECT_DISTORTION);
     const std::string path = writeMap("mirror.png", size, [](int x, int row, unsigned char rgb[3]) {
@@ -399,8 +452,7 @@ TEST_F(CompositorDrawTest, SwitchingToTheMeshReloadsTheMapInItsNewForm)
 
 // A host that left another texture unit active, with textures of its own on units 1 and 2:
 // the picture comes out the same by every path, and the host's active unit is kept.
-TEST_F(CompositorDrawTest, TheHostsActiveTextureUnitNeitherMattersNorChanges)
-{
+TEST_F(CompositorDrawTest, TheHostsActiveTextureUnitNeitherMattersNorChanges) {
     const struct {
         const char* name;
         unsigned int mode;
@@ -453,8 +505,7 @@ TEST_F(CompositorDrawTest, TheHostsActiveTextureUnitNeitherMattersNorChanges)
     glDeleteTextures(2, hostTextures);
 }
 
-TEST_F(CompositorDrawTest, DefaultsAndShaderAssembly)
-{
+TEST_F(CompositorDrawTest, DefaultsAndShaderAssembly) {
     tovk::Compositor fresh;
     EXPECT_EQ(fresh.getEffectMode(), 0xFFFFFFFFu);
     EXPECT_FLOAT_EQ(fresh.getGamma(), 1.0f);
@@ -467,9 +518,8 @@ TEST_F(CompositorDrawTest, DefaultsAndShaderAssembly)
     EXPECT_TRUE(fresh.getEnabled());
 
     compositor->setEffectMode(0);
-    EXPECT_EQ(compositor->getFragmentSource(),
-              "uniform sampler2D textureImage;\nvoid main()\n{\n"
-              "    gl_FragColor = texture2D(textureImage, gl_TexCoord[0].st);\n}\n");
+    EXPECT_EQ(compositor->getFragmentSource(), "uniform sampler2D textureImage;\nvoid main()\n{\n"
+                                               "    gl_FragColor = texture2D(textureImage, gl_TexCoord[0].st);\n}\n");
 
     compositor->setEffectMode(TOVK_EFFECT_HDR);
     const std::string hdr = compositor->getFragmentSource();
@@ -526,4 +576,4 @@ TEST_F(CompositorDrawTest, DefaultsAndShaderAssembly)
     EXPECT_FLOAT_EQ(compositor->getGamma(), 2.2f);
 }
 
-}  // namespace
+} // namespace

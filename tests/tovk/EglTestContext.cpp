@@ -1,4 +1,4 @@
-#include "EglTestContext.h"
+#include "tests/tovk/EglTestContext.h"
 
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
@@ -7,8 +7,7 @@ namespace {
 
 // One display for the whole test run; it is never terminated so the driver stays loaded until
 // the process ends (exit-time leak checks need its symbols).
-EGLDisplay testDisplay()
-{
+EGLDisplay testDisplay() {
     static EGLDisplay display = [] {
         EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (d != EGL_NO_DISPLAY && !eglInitialize(d, nullptr, nullptr))
@@ -18,16 +17,27 @@ EGLDisplay testDisplay()
     return display;
 }
 
-}  // namespace
+} // namespace
 
-EglTestContext::EglTestContext(int width, int height) : w(width), h(height)
-{
+EglTestContext::EglTestContext(int width, int height) : w(width), h(height) {
     EGLDisplay display = testDisplay();
     if (display == EGL_NO_DISPLAY || !eglBindAPI(EGL_OPENGL_API))
         return;
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                    EGL_DEPTH_SIZE, 24, EGL_NONE};
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
+                                    EGL_DEPTH_SIZE,
+                                    24,
+                                    EGL_NONE};
     EGLConfig configs[64];
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, configs, 64, &count) || count < 1)
@@ -50,8 +60,7 @@ EglTestContext::EglTestContext(int width, int height) : w(width), h(height)
             eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;
 }
 
-EglTestContext::~EglTestContext()
-{
+EglTestContext::~EglTestContext() {
     EGLDisplay display = testDisplay();
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (surface && surface != EGL_NO_SURFACE)
@@ -60,8 +69,7 @@ EglTestContext::~EglTestContext()
         eglDestroyContext(display, context);
 }
 
-void GlTest::SetUp()
-{
+void GlTest::SetUp() {
     gl = std::make_unique<EglTestContext>(windowWidth, windowHeight);
     ASSERT_TRUE(gl->isValid()) << "no EGL surfaceless OpenGL context";
     glViewport(0, 0, windowWidth, windowHeight);
@@ -69,10 +77,11 @@ void GlTest::SetUp()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlTest::TearDown() { gl.reset(); }
+void GlTest::TearDown() {
+    gl.reset();
+}
 
-std::vector<unsigned char> GlTest::readWindow() const
-{
+std::vector<unsigned char> GlTest::readWindow() const {
     std::vector<unsigned char> pixels(static_cast<size_t>(windowWidth) * windowHeight * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

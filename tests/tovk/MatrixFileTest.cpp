@@ -1,5 +1,5 @@
 // Matrix files read into a compositor's model-view and projection matrices.
-#include "TestSupport.h"
+#include "tests/tovk/TestSupport.h"
 
 #include "tovk/Compositor.h"
 
@@ -12,18 +12,16 @@ namespace {
 
 class MatrixFileTest : public ::testing::Test {
 protected:
-    std::string write(const std::string& text)
-    {
+    std::string write(const std::string& text) {
         const std::string path = dir.file("camera.cfg");
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
     TempDir dir;
-    tovk::Compositor compositor;  // no GL needed for matrices
+    tovk::Compositor compositor; // no GL needed for matrices
 };
 
-TEST_F(MatrixFileTest, OffsetAndTranslateOnOneLineOrSeveral)
-{
+TEST_F(MatrixFileTest, OffsetAndTranslateOnOneLineOrSeveral) {
     for (const char* text : {"Offset Translate 0 0 -1\n", "Offset\nTranslate\n0\n0\r\n-1\r\n"}) {
         tovk::Compositor c;
         ASSERT_TRUE(c.loadMatrixFile(write(text).c_str()));
@@ -36,8 +34,7 @@ TEST_F(MatrixFileTest, OffsetAndTranslateOnOneLineOrSeveral)
     }
 }
 
-TEST_F(MatrixFileTest, LensAndFrustum)
-{
+TEST_F(MatrixFileTest, LensAndFrustum) {
     ASSERT_TRUE(compositor.loadMatrixFile(write("Lens\nFrustum -1 1 -1 1 1 100\n").c_str()));
     EXPECT_TRUE(compositor.getProjectionMatrixEnabled());
     tovk::Matrix expected;
@@ -56,8 +53,7 @@ TEST_F(MatrixFileTest, LensAndFrustum)
     EXPECT_FLOAT_EQ(alone.getProjectionMatrix().ptr()[11], -1.0f);
 }
 
-TEST_F(MatrixFileTest, RotateTurnsTheOtherWay)
-{
+TEST_F(MatrixFileTest, RotateTurnsTheOtherWay) {
     ASSERT_TRUE(compositor.loadMatrixFile(write("Offset Rotate 90 0 0 1").c_str()));
     tovk::Matrix expected;
     expected.rotate(-90, 0, 0, 1);
@@ -65,8 +61,7 @@ TEST_F(MatrixFileTest, RotateTurnsTheOtherWay)
         EXPECT_NEAR(compositor.getModelViewMatrix().ptr()[i], expected.ptr()[i], 1e-6);
 }
 
-TEST_F(MatrixFileTest, UnknownTokensEmptyFilesAndMissingFiles)
-{
+TEST_F(MatrixFileTest, UnknownTokensEmptyFilesAndMissingFiles) {
     // Lower case and a token with a trailing comma are not keywords.
     ASSERT_TRUE(compositor.loadMatrixFile(write("offset Offset, Lens,").c_str()));
     EXPECT_FALSE(compositor.getModelViewMatrixEnabled());
@@ -80,8 +75,7 @@ TEST_F(MatrixFileTest, UnknownTokensEmptyFilesAndMissingFiles)
     EXPECT_FALSE(compositor.loadMatrixFile(dir.file("").c_str()));
 }
 
-TEST_F(MatrixFileTest, UnreadableOperandsCountAsZeroAndLongTokensAreSkipped)
-{
+TEST_F(MatrixFileTest, UnreadableOperandsCountAsZeroAndLongTokensAreSkipped) {
     // "Translate 2 x" reads 2, then 0 for the rest; "x" is then an unknown token.
     // A 5000-character token is skipped whole; the Offset before it and the Scale after it act.
     const std::string longToken(5000, 'Q');
@@ -105,8 +99,7 @@ TEST_F(MatrixFileTest, UnreadableOperandsCountAsZeroAndLongTokensAreSkipped)
     EXPECT_FLOAT_EQ(z, 3);
 }
 
-TEST_F(MatrixFileTest, WithoutOffsetTransformsAccumulateOntoTheCurrentMatrix)
-{
+TEST_F(MatrixFileTest, WithoutOffsetTransformsAccumulateOntoTheCurrentMatrix) {
     float a[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 0, 0, 1}};
     compositor.setModelViewMatrix(tovk::Matrix(a));
     ASSERT_TRUE(compositor.loadMatrixFile(write("Translate 1 0 0").c_str()));
@@ -116,4 +109,4 @@ TEST_F(MatrixFileTest, WithoutOffsetTransformsAccumulateOntoTheCurrentMatrix)
     EXPECT_FALSE(compositor.getModelViewMatrixEnabled());
 }
 
-}  // namespace
+} // namespace

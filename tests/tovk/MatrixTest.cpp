@@ -1,5 +1,5 @@
 // tovk::Matrix against the matrices Mesa itself builds on its matrix stacks.
-#include "EglTestContext.h"
+#include "tests/tovk/EglTestContext.h"
 
 #include "tovk/Matrix.h"
 
@@ -10,22 +10,20 @@
 
 namespace {
 
-void expectMatrixNear(const float* actual, const float* expected, float tolerance = 1e-5f)
-{
+void expectMatrixNear(const float* actual, const float* expected, float tolerance = 1e-5f) {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "element " << i;
 }
 
 struct StackCase {
     const char* name;
-    std::function<void()> gl;             // the fixed-function calls
+    std::function<void()> gl; // the fixed-function calls
     std::function<void(tovk::Matrix&)> ours;
 };
 
 using MatrixGlTest = GlTest;
 
-TEST_F(MatrixGlTest, TransformsEqualMesasOwnMatrices)
-{
+TEST_F(MatrixGlTest, TransformsEqualMesasOwnMatrices) {
     const StackCase cases[] = {
         {"quarter turn about z", [] { glRotatef(90, 0, 0, 1); }, [](tovk::Matrix& m) { m.rotate(90, 0, 0, 1); }},
         {"odd angle about an unnormalised axis", [] { glRotatef(37.5f, 1, 2, -3); },
@@ -74,8 +72,7 @@ TEST_F(MatrixGlTest, TransformsEqualMesasOwnMatrices)
     glMatrixMode(GL_MODELVIEW);
 }
 
-TEST(MatrixTest, DecompositionsAndProducts)
-{
+TEST(MatrixTest, DecompositionsAndProducts) {
     tovk::Matrix identity;
     const float expectedIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     expectMatrixNear(identity.ptr(), expectedIdentity, 0.0f);
@@ -158,4 +155,4 @@ TEST(MatrixTest, DecompositionsAndProducts)
     expectMatrixNear(fromArray.ptr(), a.ptr(), 0.0f);
 }
 
-}  // namespace
+} // namespace

@@ -10,11 +10,14 @@ namespace {
 
 using namespace tovk;
 
-std::vector<int> pixelFormat(const char* mode) { return PBuffer(mode, false).getPixelFormatAttributes(); }
-std::vector<int> pbufferList(const char* mode) { return PBuffer(mode, false).getPBufferAttributes(); }
+std::vector<int> pixelFormat(const char* mode) {
+    return PBuffer(mode, false).getPixelFormatAttributes();
+}
+std::vector<int> pbufferList(const char* mode) {
+    return PBuffer(mode, false).getPBufferAttributes();
+}
 
-TEST(PBufferModeTest, AttributeListsOfTypicalModes)
-{
+TEST(PBufferModeTest, AttributeListsOfTypicalModes) {
     struct Case {
         const char* mode;
         std::vector<int> pixelFormat;
@@ -22,8 +25,8 @@ TEST(PBufferModeTest, AttributeListsOfTypicalModes)
     };
     const Case cases[] = {
         {"rgba depth",
-         {pb::DRAW_TO_PBUFFER, 1, pb::SUPPORT_OPENGL, 1, pb::PIXEL_TYPE, pb::TYPE_RGBA, pb::DEPTH_BITS, 1,
-          pb::RED_BITS, 8, pb::GREEN_BITS, 8, pb::BLUE_BITS, 8, pb::ALPHA_BITS, 8, 0},
+         {pb::DRAW_TO_PBUFFER, 1, pb::SUPPORT_OPENGL, 1, pb::PIXEL_TYPE, pb::TYPE_RGBA, pb::DEPTH_BITS, 1, pb::RED_BITS,
+          8, pb::GREEN_BITS, 8, pb::BLUE_BITS, 8, pb::ALPHA_BITS, 8, 0},
          {pb::LARGEST_PBUFFER, 1, 0}},
         {"rgb ati_float=16 depth texture2D",
          {pb::DRAW_TO_PBUFFER, 1, pb::SUPPORT_OPENGL, 1, pb::PIXEL_TYPE, pb::TYPE_RGBA_FLOAT, pb::DEPTH_BITS, 1,
@@ -33,22 +36,48 @@ TEST(PBufferModeTest, AttributeListsOfTypicalModes)
          {pb::DRAW_TO_PBUFFER, 1, pb::SUPPORT_OPENGL, 1, pb::PIXEL_TYPE, pb::TYPE_RGBA, pb::FLOAT_COMPONENTS, 1,
           pb::BIND_TO_TEXTURE_RECTANGLE_FLOAT_RGBA, 1, pb::RED_BITS, 32, pb::GREEN_BITS, 32, pb::BLUE_BITS, 32,
           pb::ALPHA_BITS, 32, 0},
-         {pb::LARGEST_PBUFFER, 1, pb::TEXTURE_TARGET, pb::TEXTURE_RECTANGLE, pb::TEXTURE_FORMAT,
-          pb::TEXTURE_FLOAT_RGBA, 0}},
+         {pb::LARGEST_PBUFFER, 1, pb::TEXTURE_TARGET, pb::TEXTURE_RECTANGLE, pb::TEXTURE_FORMAT, pb::TEXTURE_FLOAT_RGBA,
+          0}},
         {"rgba depth textureCUBE mipmap",
          {pb::DRAW_TO_PBUFFER, 1, pb::SUPPORT_OPENGL, 1, pb::PIXEL_TYPE, pb::TYPE_RGBA, pb::DEPTH_BITS, 1,
           pb::BIND_TO_TEXTURE_RGBA, 1, pb::RED_BITS, 8, pb::GREEN_BITS, 8, pb::BLUE_BITS, 8, pb::ALPHA_BITS, 8, 0},
          {pb::LARGEST_PBUFFER, 1, pb::TEXTURE_TARGET, pb::TEXTURE_CUBE_MAP, pb::TEXTURE_FORMAT, pb::TEXTURE_RGBA,
           pb::MIPMAP_TEXTURE, 1, 0}},
         {"rgb stencil=4 samples=4 aux=2 double depth=24 textureRECT=depth",
-         {pb::DRAW_TO_PBUFFER, 1, pb::SUPPORT_OPENGL, 1, pb::PIXEL_TYPE, pb::TYPE_RGBA, pb::STENCIL_BITS, 8,
-          pb::SAMPLE_BUFFERS, 1, pb::SAMPLES, 4, pb::AUX_BUFFERS, 2, pb::DOUBLE_BUFFER, 1, pb::DEPTH_BITS, 24,
-          pb::BIND_TO_TEXTURE_RGB, 1, pb::BIND_TO_TEXTURE_DEPTH, 1, pb::RED_BITS, 8, pb::GREEN_BITS, 8,
-          pb::BLUE_BITS, 8, 0},
+         {pb::DRAW_TO_PBUFFER,
+          1,
+          pb::SUPPORT_OPENGL,
+          1,
+          pb::PIXEL_TYPE,
+          pb::TYPE_RGBA,
+          pb::STENCIL_BITS,
+          8,
+          pb::SAMPLE_BUFFERS,
+          1,
+          pb::SAMPLES,
+          4,
+          pb::AUX_BUFFERS,
+          2,
+          pb::DOUBLE_BUFFER,
+          1,
+          pb::DEPTH_BITS,
+          24,
+          pb::BIND_TO_TEXTURE_RGB,
+          1,
+          pb::BIND_TO_TEXTURE_DEPTH,
+          1,
+          pb::RED_BITS,
+          8,
+          pb::GREEN_BITS,
+          8,
+          pb::BLUE_BITS,
+          8,
+          0},
          {pb::LARGEST_PBUFFER, 1, pb::TEXTURE_TARGET, pb::TEXTURE_RECTANGLE, pb::TEXTURE_FORMAT, pb::TEXTURE_RGB,
           pb::DEPTH_TEXTURE_FORMAT, pb::TEXTURE_DEPTH_COMPONENT, 0}},
         {"", {pb::DRAW_TO_PBUFFER, 1, pb::SUPPORT_OPENGL, 1, 0}, {pb::LARGEST_PBUFFER, 1, 0}},
-        {"mipmap", {pb::DRAW_TO_PBUFFER, 1, pb::SUPPORT_OPENGL, 1, pb::PIXEL_TYPE, pb::TYPE_RGBA, 0},
+        {"mipmap",
+         {pb::DRAW_TO_PBUFFER, 1, pb::SUPPORT_OPENGL, 1, pb::PIXEL_TYPE, pb::TYPE_RGBA, 0},
          {pb::LARGEST_PBUFFER, 1, 0}},
     };
     for (const Case& c : cases) {
@@ -58,14 +87,13 @@ TEST(PBufferModeTest, AttributeListsOfTypicalModes)
     }
 }
 
-TEST(PBufferModeTest, ColourTokensCountComponents)
-{
+TEST(PBufferModeTest, ColourTokensCountComponents) {
     const struct {
         const char* mode;
         int components;
     } cases[] = {
-        {"rgba alpha", 4}, {"alpha rgb", 4}, {"rgb rgb", 3}, {"r", 1}, {"rg", 2}, {"r rgb", 4}, {"rgba rgb", 4},
-        {"rg rg", 2}, {"depth", 0},
+        {"rgba alpha", 4}, {"alpha rgb", 4}, {"rgb rgb", 3}, {"r", 1},     {"rg", 2},
+        {"r rgb", 4},      {"rgba rgb", 4},  {"rg rg", 2},   {"depth", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -79,4 +107,4 @@ TEST(PBufferModeTest, ColourTokensCountComponents)
     EXPECT_EQ(PBuffer(nullptr, false).getMode(), "");
 }
 
-}  // namespace
+} // namespace

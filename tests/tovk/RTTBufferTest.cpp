@@ -1,6 +1,6 @@
 // Render-to-texture buffers: each method renders a known scene into its texture, read back.
-#include "EglTestContext.h"
-#include "TestSupport.h"
+#include "tests/tovk/EglTestContext.h"
+#include "tests/tovk/TestSupport.h"
 
 #include "tovk/PBuffer.h"
 #include "tovk/RTTBuffer.h"
@@ -16,8 +16,7 @@ namespace {
 constexpr int size = 64;
 
 // Renders the quadrant picture through `buffer` and checks the texture it leaves.
-void expectTextureHoldsScene(tovk::RTTBuffer& buffer, const char* method)
-{
+void expectTextureHoldsScene(tovk::RTTBuffer& buffer, const char* method) {
     SCOPED_TRACE(method);
     const Picture scene = Picture::quadrants(size, size);
     buffer.beginRenderToTexture(GL_TEXTURE_2D);
@@ -45,14 +44,14 @@ const struct {
     int type;
     const char* name;
 } methods[] = {
-    {TOVK_RTT_READPIXEL, "read-back"}, {TOVK_RTT_COPYSUBTEX, "copy"}, {TOVK_RTT_PBUFFER, "pbuffer"},
-    {TOVK_RTT_PBUFFER_RTT, "pbuffer bound as texture"}, {TOVK_RTT_FBO, "framebuffer object"},
+    {TOVK_RTT_READPIXEL, "read-back"},    {TOVK_RTT_COPYSUBTEX, "copy"},
+    {TOVK_RTT_PBUFFER, "pbuffer"},        {TOVK_RTT_PBUFFER_RTT, "pbuffer bound as texture"},
+    {TOVK_RTT_FBO, "framebuffer object"},
 };
 
 using RTTBufferTest = GlTest;
 
-TEST_F(RTTBufferTest, EveryMethodRendersIntoItsTextureOnEgl)
-{
+TEST_F(RTTBufferTest, EveryMethodRendersIntoItsTextureOnEgl) {
     for (const auto& m : methods) {
         tovk::RTTBuffer buffer;
         buffer.init(GL_TEXTURE_2D, m.type, size, size, false, false);
@@ -68,8 +67,7 @@ TEST_F(RTTBufferTest, EveryMethodRendersIntoItsTextureOnEgl)
     }
 }
 
-TEST_F(RTTBufferTest, ByteAndFloatReadBack)
-{
+TEST_F(RTTBufferTest, ByteAndFloatReadBack) {
     const Picture scene = Picture::quadrants(size, size);
     for (int type : {TOVK_RTT_PBUFFER, TOVK_RTT_PBUFFER_RTT, TOVK_RTT_FBO}) {
         SCOPED_TRACE(type);
@@ -107,8 +105,7 @@ TEST_F(RTTBufferTest, ByteAndFloatReadBack)
     EXPECT_FLOAT_EQ(floats[1], 0.25f);
 }
 
-TEST_F(RTTBufferTest, ReadBackOfOddWidthsStaysInsideTheDestination)
-{
+TEST_F(RTTBufferTest, ReadBackOfOddWidthsStaysInsideTheDestination) {
     // 3 bytes per pixel, 13 pixels a row: rows are not multiples of four bytes.
     tovk::RTTBuffer buffer;
     buffer.init(GL_TEXTURE_2D, TOVK_RTT_FBO, 13, 7, false, false);
@@ -117,13 +114,12 @@ TEST_F(RTTBufferTest, ReadBackOfOddWidthsStaysInsideTheDestination)
     glClear(GL_COLOR_BUFFER_BIT);
     buffer.endRenderToTexture(GL_TEXTURE_2D);
     std::vector<unsigned char> exact(13 * 7 * 3);
-    ASSERT_TRUE(buffer.getBuffer(exact.data()));  // AddressSanitizer guards the end
-    EXPECT_EQ(exact.back() , 0);
+    ASSERT_TRUE(buffer.getBuffer(exact.data())); // AddressSanitizer guards the end
+    EXPECT_EQ(exact.back(), 0);
     EXPECT_EQ(exact[exact.size() - 3], 255);
 }
 
-TEST_F(RTTBufferTest, SizesTypesAndRepeatedCalls)
-{
+TEST_F(RTTBufferTest, SizesTypesAndRepeatedCalls) {
     tovk::RTTBuffer buffer;
     EXPECT_EQ(buffer.getWidth(), 256);
     EXPECT_EQ(buffer.getBufferWidth(), 256);
@@ -132,12 +128,10 @@ TEST_F(RTTBufferTest, SizesTypesAndRepeatedCalls)
     EXPECT_EQ(buffer.getBufferWidth(), 1024);
     EXPECT_EQ(buffer.getBufferHeight(), 1024);
 
-    const struct {
-        int size, pot;
-    } sizes[] = {{64, 64}, {65, 128}, {40, 64}, {5000, 4096}, {2049, 4096}, {1, 64}};
+    const struct { int size, pot; } sizes[] = {{64, 64}, {65, 128}, {40, 64}, {5000, 4096}, {2049, 4096}, {1, 64}};
     for (const auto& s : sizes) {
         tovk::RTTBuffer b;
-        b.init(GL_TEXTURE_2D, 99, s.size, 10, false, false);  // unknown method: texture only
+        b.init(GL_TEXTURE_2D, 99, s.size, 10, false, false); // unknown method: texture only
         EXPECT_EQ(b.getBufferWidth(), s.pot) << s.size;
     }
 
@@ -239,8 +233,7 @@ TEST_F(RTTBufferTest, SizesTypesAndRepeatedCalls)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(RTTBufferTest, RenderingReturnsToTheHostsOwnFramebuffer)
-{
+TEST_F(RTTBufferTest, RenderingReturnsToTheHostsOwnFramebuffer) {
     // A host whose window is itself a framebuffer object, as toolkits' GL widgets have.
     GLuint hostTexture = 0, hostFramebuffer = 0;
     glGenTextures(1, &hostTexture);
@@ -267,16 +260,27 @@ TEST_F(RTTBufferTest, RenderingReturnsToTheHostsOwnFramebuffer)
 // A GLX context on a small window of the test X server, standing in for the host's window.
 class GlxTestContext {
 public:
-    GlxTestContext()
-    {
+    GlxTestContext() {
         // One connection for the whole run: closing it would unload the driver before the
         // exit-time leak check can name it.
         static Display* shared = XOpenDisplay(nullptr);
         display = shared;
         if (!display)
             return;
-        const int attribs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
-                               GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, True,
+        const int attribs[] = {GLX_DRAWABLE_TYPE,
+                               GLX_WINDOW_BIT,
+                               GLX_RENDER_TYPE,
+                               GLX_RGBA_BIT,
+                               GLX_RED_SIZE,
+                               8,
+                               GLX_GREEN_SIZE,
+                               8,
+                               GLX_BLUE_SIZE,
+                               8,
+                               GLX_DEPTH_SIZE,
+                               24,
+                               GLX_DOUBLEBUFFER,
+                               True,
                                None};
         int count = 0;
         GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attribs, &count);
@@ -298,8 +302,7 @@ public:
         context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
         valid = window && context && glXMakeContextCurrent(display, window, window, context);
     }
-    ~GlxTestContext()
-    {
+    ~GlxTestContext() {
         if (!display)
             return;
         glXMakeContextCurrent(display, None, None, nullptr);
@@ -319,8 +322,7 @@ private:
     GLXContext context = nullptr;
 };
 
-TEST(RTTBufferGlxTest, EveryMethodRendersIntoItsTextureOnGlx)
-{
+TEST(RTTBufferGlxTest, EveryMethodRendersIntoItsTextureOnGlx) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X server (DISPLAY is not set)";
     GlxTestContext glx;
@@ -336,4 +338,4 @@ TEST(RTTBufferGlxTest, EveryMethodRendersIntoItsTextureOnGlx)
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
 // The RGBE codec, its place in OpenImageIO, saved buffers, and files exchanged with other
 // programs' readers and writers.
-#include "EglTestContext.h"
-#include "TestSupport.h"
+#include "tests/tovk/EglTestContext.h"
+#include "tests/tovk/TestSupport.h"
 
 #include "tovk/Rgbe.h"
 #include "tovk/tovk.h"
@@ -23,13 +23,11 @@ using tovk::RgbeInfo;
 
 struct File {
     explicit File(const std::string& path, const char* mode) : f(std::fopen(path.c_str(), mode)) {}
-    ~File()
-    {
+    ~File() {
         if (f)
             std::fclose(f);
     }
-    void close()
-    {
+    void close() {
         if (f)
             std::fclose(f);
         f = nullptr;
@@ -37,29 +35,25 @@ struct File {
     std::FILE* f;
 };
 
-std::string readAll(const std::string& path)
-{
+std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void writeAll(const std::string& path, const std::string& bytes)
-{
+void writeAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // The value a float takes after a trip through RGBE.
-void quantise(const float in[3], float out[3])
-{
+void quantise(const float in[3], float out[3]) {
     unsigned char rgbe[4];
     tovk::floatToRgbe(rgbe, in[0], in[1], in[2]);
     tovk::rgbeToFloat(&out[0], &out[1], &out[2], rgbe);
 }
 
-std::vector<float> testPixels(int width, int height)
-{
+std::vector<float> testPixels(int width, int height) {
     std::vector<float> pixels(static_cast<size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -72,8 +66,7 @@ std::vector<float> testPixels(int width, int height)
     return pixels;
 }
 
-TEST(RgbeTest, PixelConversion)
-{
+TEST(RgbeTest, PixelConversion) {
     unsigned char rgbe[4];
     tovk::floatToRgbe(rgbe, 1.0f, 0.5f, 0.25f);
     EXPECT_EQ(rgbe[0], 128);
@@ -96,8 +89,7 @@ TEST(RgbeTest, PixelConversion)
     EXPECT_EQ(rgbe[2], 64);
 }
 
-TEST(RgbeTest, RunLengthEncodingOfPlanes)
-{
+TEST(RgbeTest, RunLengthEncodingOfPlanes) {
     TempDir dir;
     const struct {
         const char* name;
@@ -122,8 +114,7 @@ TEST(RgbeTest, RunLengthEncodingOfPlanes)
     }
 }
 
-TEST(RgbeTest, HeadersAreWrittenAndRead)
-{
+TEST(RgbeTest, HeadersAreWrittenAndRead) {
     TempDir dir;
     const std::string path = dir.file("header.hdr");
     {
@@ -211,8 +202,7 @@ TEST(RgbeTest, HeadersAreWrittenAndRead)
     }
 }
 
-TEST(RgbeTest, PixelsRoundTripRunLengthOrFlat)
-{
+TEST(RgbeTest, PixelsRoundTripRunLengthOrFlat) {
     TempDir dir;
     const std::string path = dir.file("pixels.hdr");
     for (int width : {7, 8, 300, 32767, 40000}) {
@@ -242,8 +232,7 @@ TEST(RgbeTest, PixelsRoundTripRunLengthOrFlat)
     }
 }
 
-TEST(RgbeTest, WholeImagesLoadAndSave)
-{
+TEST(RgbeTest, WholeImagesLoadAndSave) {
     TempDir dir;
     const std::string path = dir.file("whole.hdr");
     const std::vector<float> pixels = testPixels(20, 3);
@@ -265,8 +254,7 @@ TEST(RgbeTest, WholeImagesLoadAndSave)
 }
 
 // Writes a run-length file of `width` x `height` and returns its bytes.
-std::string encodedFile(const std::string& path, int width, int height)
-{
+std::string encodedFile(const std::string& path, int width, int height) {
     const std::vector<float> pixels = testPixels(width, height);
     File out(path, "wb");
     tovk::rgbeWriteHeader(out.f, width, height, nullptr);
@@ -275,8 +263,7 @@ std::string encodedFile(const std::string& path, int width, int height)
     return readAll(path);
 }
 
-TEST(RgbeTest, DamagedFilesFailInsideTheImageLibrary)
-{
+TEST(RgbeTest, DamagedFilesFailInsideTheImageLibrary) {
     tovkInit();
     TempDir dir;
     const std::string good = dir.file("good.hdr");
@@ -290,9 +277,9 @@ TEST(RgbeTest, DamagedFilesFailInsideTheImageLibrary)
     }
 
     std::string wrongWidth = bytes;
-    wrongWidth[header + 3] = 41;  // the first record claims 41 pixels
+    wrongWidth[header + 3] = 41; // the first record claims 41 pixels
     std::string badRun = bytes;
-    badRun[header + 4] = static_cast<char>(128 + 100);  // a run longer than the scanline
+    badRun[header + 4] = static_cast<char>(128 + 100); // a run longer than the scanline
     std::string zeroDump = bytes;
     zeroDump[header + 4] = 0;
     const struct {
@@ -329,8 +316,7 @@ protected:
 
 float clearRed = 0.75f, clearGreen = 2.0f, clearBlue = 0.125f;
 
-void clearScene()
-{
+void clearScene() {
     glClearColor(clearRed, clearGreen, clearBlue, 0.5f);
     glClear(GL_COLOR_BUFFER_BIT);
     // A strip along the top edge tells which way up the file is.
@@ -343,8 +329,7 @@ void clearScene()
     glDisable(GL_SCISSOR_TEST);
 }
 
-TEST_F(RgbeBufferTest, FloatBuffersSaveToHdrAndEightBitBuffersDoNot)
-{
+TEST_F(RgbeBufferTest, FloatBuffersSaveToHdrAndEightBitBuffersDoNot) {
     tovkInit();
     TempDir dir;
     const std::string hdr = dir.file("frame.hdr");
@@ -358,8 +343,8 @@ TEST_F(RgbeBufferTest, FloatBuffersSaveToHdrAndEightBitBuffersDoNot)
         ASSERT_EQ(tovk::rgbeReadHeader(in.f, &width, &height, nullptr), 0);
         std::vector<float> pixels(static_cast<size_t>(width) * height * 3);
         ASSERT_EQ(tovk::rgbeReadPixelsRle(in.f, pixels.data(), width, height), 0);
-        EXPECT_EQ(std::fgetc(in.f), EOF);  // 480 records, nothing after them
-        EXPECT_EQ(pixels[0], 0.0f);         // top row first: the blue strip
+        EXPECT_EQ(std::fgetc(in.f), EOF); // 480 records, nothing after them
+        EXPECT_EQ(pixels[0], 0.0f);       // top row first: the blue strip
         EXPECT_EQ(pixels[2], 1.0f);
         const float* middle = &pixels[(static_cast<size_t>(240) * 640 + 320) * 3];
         const float want[3] = {clearRed, clearGreen, clearBlue};
@@ -400,11 +385,12 @@ TEST_F(RgbeBufferTest, FloatBuffersSaveToHdrAndEightBitBuffersDoNot)
     EXPECT_EQ(tovkGetError(), 0);
 }
 
-int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 // Reads an image with the library's own readers (EXR, PFM, or ".hdr" through our codec).
-std::vector<float> readRgb(const std::string& path, int& width, int& height)
-{
+std::vector<float> readRgb(const std::string& path, int& width, int& height) {
     OIIO::ImageBuf image(path);
     if (!image.read(0, 0, true, OIIO::TypeDesc::FLOAT))
         return {};
@@ -416,8 +402,7 @@ std::vector<float> readRgb(const std::string& path, int& width, int& height)
 }
 
 void expectSamePicture(const std::vector<float>& a, int aw, int ah, const std::vector<float>& b, int bw, int bh,
-                       float tolerance)
-{
+                       float tolerance) {
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(aw, bw);
     ASSERT_EQ(ah, bh);
@@ -428,8 +413,7 @@ void expectSamePicture(const std::vector<float>& a, int aw, int ah, const std::v
     EXPECT_LE(worst, tolerance);
 }
 
-TEST(RgbeInteropTest, OtherProgramsReadOurFilesAndWeReadTheirs)
-{
+TEST(RgbeInteropTest, OtherProgramsReadOurFilesAndWeReadTheirs) {
     ASSERT_EQ(access("/usr/bin/oiiotool", X_OK), 0) << "oiiotool (openimageio-tools) is needed";
     ASSERT_EQ(access("/usr/bin/convert", X_OK), 0) << "ImageMagick's convert is needed";
     tovkInit();
@@ -480,4 +464,4 @@ TEST(RgbeInteropTest, OtherProgramsReadOurFilesAndWeReadTheirs)
     EXPECT_GT(imRead[(static_cast<size_t>(h - 1) * w) * 3 + 2], 0.9f);
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
 // The statistics overlay: frame rate, the lines it shows and its drawing.
-#include "EglTestContext.h"
+#include "tests/tovk/EglTestContext.h"
 
 #include "tovk/Statistics.h"
 #include "tovk/tovk.h"
@@ -11,14 +11,12 @@ namespace {
 class StatisticsTest : public GlTest {
 protected:
     StatisticsTest() : GlTest(256, 192) {}
-    void SetUp() override
-    {
+    void SetUp() override {
         GlTest::SetUp();
         tovkDestroy();
         tovkInit();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         statistics.reset();
         tovkDestroy();
         GlTest::TearDown();
@@ -26,17 +24,15 @@ protected:
     std::unique_ptr<tovk::Statistics> statistics = std::make_unique<tovk::Statistics>();
 };
 
-std::vector<std::string> texts(const std::vector<tovk::Statistics::Line>& lines)
-{
+std::vector<std::string> texts(const std::vector<tovk::Statistics::Line>& lines) {
     std::vector<std::string> result;
     for (const auto& line : lines)
         result.push_back(line.text);
     return result;
 }
 
-TEST_F(StatisticsTest, FrameRateOverOneSecondWindows)
-{
-    statistics->updateAt(5000);  // the first call finds more than a second since time 0
+TEST_F(StatisticsTest, FrameRateOverOneSecondWindows) {
+    statistics->updateAt(5000); // the first call finds more than a second since time 0
     EXPECT_NEAR(statistics->getFPS(), 1000.0f / 5000.0f, 1e-6);
     for (int i = 1; i <= 60; ++i)
         statistics->updateAt(5000 + i * 16);
@@ -51,8 +47,7 @@ TEST_F(StatisticsTest, FrameRateOverOneSecondWindows)
     EXPECT_EQ(statistics->lines().front().text, "FPS: 60.94 ");
 }
 
-TEST_F(StatisticsTest, LinesDescribeTheBoundCompositor)
-{
+TEST_F(StatisticsTest, LinesDescribeTheBoundCompositor) {
     statistics->setDescription("first\n\nsecond");
     // Nothing bound: the rate, then the description from y = 72, leaving error 1 behind.
     auto lines = statistics->lines();
@@ -70,16 +65,20 @@ TEST_F(StatisticsTest, LinesDescribeTheBoundCompositor)
     tovkSetEffectMode(TOVK_EFFECT_DISTORTION | TOVK_EFFECT_HDR);
     tovkSetExposure(1.5f);
     lines = statistics->lines();
-    const std::vector<std::string> expected = {"FPS: 0.00 ", "RTT: FBO (float) 2048x2048", "Effect: DISTORTION HDR",
-                                               "exposure: 1.500000", "gamma: 1.000000", "first", "second"};
+    const std::vector<std::string> expected = {"FPS: 0.00 ",
+                                               "RTT: FBO (float) 2048x2048",
+                                               "Effect: DISTORTION HDR",
+                                               "exposure: 1.500000",
+                                               "gamma: 1.000000",
+                                               "first",
+                                               "second"};
     EXPECT_EQ(texts(lines), expected);
     EXPECT_EQ(lines[5].y, 152);
     EXPECT_EQ(lines[6].y, 172);
     EXPECT_EQ(tovkGetError(), 0);
 }
 
-TEST_F(StatisticsTest, DrawsWhiteTextInTheTopLeftCorner)
-{
+TEST_F(StatisticsTest, DrawsWhiteTextInTheTopLeftCorner) {
     statistics->init();
     statistics->setDescription("Dome host 1");
     statistics->draw();
@@ -94,10 +93,10 @@ TEST_F(StatisticsTest, DrawsWhiteTextInTheTopLeftCorner)
             }
         return count;
     };
-    EXPECT_GT(whiteIn(16, 200, 14, 36), 20);   // the rate line, baseline at 32 from the top
-    EXPECT_GT(whiteIn(16, 200, 54, 76), 20);   // the description at 72
-    EXPECT_EQ(whiteIn(0, 256, 100, 192), 0);   // nothing lower down
-    EXPECT_EQ(whiteIn(0, 14, 0, 192), 0);      // nothing left of x = 16
+    EXPECT_GT(whiteIn(16, 200, 14, 36), 20); // the rate line, baseline at 32 from the top
+    EXPECT_GT(whiteIn(16, 200, 54, 76), 20); // the description at 72
+    EXPECT_EQ(whiteIn(0, 256, 100, 192), 0); // nothing lower down
+    EXPECT_EQ(whiteIn(0, 14, 0, 192), 0);    // nothing left of x = 16
 
     statistics->hide();
     glClear(GL_COLOR_BUFFER_BIT);
@@ -109,4 +108,4 @@ TEST_F(StatisticsTest, DrawsWhiteTextInTheTopLeftCorner)
     EXPECT_EQ(mode, GL_MODELVIEW);
 }
 
-}  // namespace
+} // namespace

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "tests/tovk/TestSupport.h"
 
 #include <epoxy/gl.h>
 
@@ -8,22 +8,19 @@
 #include <cstdlib>
 #include <filesystem>
 
-TempDir::TempDir()
-{
+TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tovk-test-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data()))
         path = made;
 }
 
-TempDir::~TempDir()
-{
+TempDir::~TempDir() {
     std::error_code ignored;
     if (!path.empty())
         std::filesystem::remove_all(path, ignored);
 }
 
-Picture Picture::gradient(int width, int height)
-{
+Picture Picture::gradient(int width, int height) {
     Picture p;
     p.width = width;
     p.height = height;
@@ -39,8 +36,7 @@ Picture Picture::gradient(int width, int height)
     return p;
 }
 
-Picture Picture::quadrants(int width, int height)
-{
+Picture Picture::quadrants(int width, int height) {
     Picture p;
     p.width = width;
     p.height = height;
@@ -59,8 +55,7 @@ Picture Picture::quadrants(int width, int height)
     return p;
 }
 
-Picture Picture::solid(int width, int height, unsigned char r, unsigned char g, unsigned char b)
-{
+Picture Picture::solid(int width, int height, unsigned char r, unsigned char g, unsigned char b) {
     Picture p;
     p.width = width;
     p.height = height;
@@ -74,8 +69,7 @@ Picture Picture::solid(int width, int height, unsigned char r, unsigned char g, 
     return p;
 }
 
-void drawPicture(const Picture& picture)
-{
+void drawPicture(const Picture& picture) {
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -86,8 +80,7 @@ void drawPicture(const Picture& picture)
 }
 
 bool writeImage(const std::string& path, int width, int height,
-                const std::function<void(int, int, unsigned char[3])>& pixel)
-{
+                const std::function<void(int, int, unsigned char[3])>& pixel) {
     std::vector<unsigned char> data(static_cast<size_t>(width) * height * 3);
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < width; ++x)
@@ -99,8 +92,7 @@ bool writeImage(const std::string& path, int width, int height,
     return out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, data.data()) && out->close();
 }
 
-int channelDifference(const unsigned char* a, const unsigned char* b)
-{
+int channelDifference(const unsigned char* a, const unsigned char* b) {
     int worst = 0;
     for (int c = 0; c < 3; ++c)
         worst = std::max(worst, std::abs(static_cast<int>(a[c]) - static_cast<int>(b[c])));

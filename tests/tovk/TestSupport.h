@@ -3,7 +3,7 @@
 #ifndef TOVK_TESTS_TESTSUPPORT_H
 #define TOVK_TESTS_TESTSUPPORT_H
 
-#include "DistortionMapPixel.h"
+#include "tests/support/DistortionMapPixel.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "EnvironmentConfig.h"
-#include "PathUtil.h"
-#include "SystemClock.h"
-#include "TempHome.h"
+#include "util/EnvironmentConfig.h"
+#include "util/PathUtil.h"
+#include "util/SystemClock.h"
+#include "tests/util/TempHome.h"
 
 #include <QSettings>
 
@@ -12,14 +12,17 @@
 
 namespace {
 
-const char* const FileNameKeys[] = {"CubeMapFront", "CubeMapBack", "CubeMapLeft", "CubeMapRight", "CubeMapTop",
-                                    "CubeMapBottom", "DomeMasterKeyword", "PanoramaKeyword", "SlicedKeyword",
-                                    "SequencePrefix", "StereoLeftKeyword", "StereoRightKeyword", "Stereo",
-                                    "ServerName", "ClientNames", "ClientIPs", "HostName", "ScriptExt", "SoundExt"};
-const char* const FilePathKeys[] = {"SrcResourceDir", "DstResourceDir", "CorrectionFolder", "LauncherFolder",
-                                    "ResourceFolder", "FontsFolder", "FavoritesFileName", "QRXFileName"};
+const char* const FileNameKeys[] = {"CubeMapFront",  "CubeMapBack",    "CubeMapLeft",       "CubeMapRight",
+                                    "CubeMapTop",    "CubeMapBottom",  "DomeMasterKeyword", "PanoramaKeyword",
+                                    "SlicedKeyword", "SequencePrefix", "StereoLeftKeyword", "StereoRightKeyword",
+                                    "Stereo",        "ServerName",     "ClientNames",       "ClientIPs",
+                                    "HostName",      "ScriptExt",      "SoundExt"};
+const char* const FilePathKeys[] = {"SrcResourceDir", "DstResourceDir", "CorrectionFolder",  "LauncherFolder",
+                                    "ResourceFolder", "FontsFolder",    "FavoritesFileName", "QRXFileName"};
 
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 } // namespace
 
@@ -118,9 +121,9 @@ TEST(EnvironmentConfig, HostNameDefaultsToComputerNameAndSubstitutes) {
         const char* replacement;
         const char* expected;
     } cases[] = {
-        {"abc.png", "X", "Xc.png"},           // the client "ab" goes before the server "abc"
+        {"abc.png", "X", "Xc.png"}, // the client "ab" goes before the server "abc"
         {"Cap/abc_cap.png", "X", "cap/Xc_cap.png"},
-        {"%HostName%-ab.png", "", "h-h.png"},  // empty replacement: this host's name
+        {"%HostName%-ab.png", "", "h-h.png"}, // empty replacement: this host's name
         {"plain.png", "X", "plain.png"},
     };
     for (const auto& c : cases)

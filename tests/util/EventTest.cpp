@@ -1,4 +1,4 @@
-#include "Event.h"
+#include "util/Event.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(Event, AutoResetReleasesExactlyOneWaiterPerSet) {
     std::this_thread::sleep_for(milliseconds(100));
     EXPECT_EQ(released.load(), 1);
     e.set();
-    e.set();  // may coalesce if the second waiter has not yet consumed the first
+    e.set(); // may coalesce if the second waiter has not yet consumed the first
     for (auto& t : waiters)
         t.join();
     EXPECT_GE(released.load(), 2);

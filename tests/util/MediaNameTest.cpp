@@ -1,7 +1,7 @@
-#include "EnvironmentConfig.h"
-#include "MediaName.h"
-#include "PathUtil.h"
-#include "TempHome.h"
+#include "util/EnvironmentConfig.h"
+#include "util/MediaName.h"
+#include "util/PathUtil.h"
+#include "tests/util/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ TEST(MediaName, Classification) {
         FaceKind kind;
     } cases[] = {
         {"show@DMST.mp4", FaceKind::DomeMaster},
-        {"x@pano@front.jpg", FaceKind::Panorama},   // dome master and panorama win over faces
+        {"x@pano@front.jpg", FaceKind::Panorama}, // dome master and panorama win over faces
         {"x@dmst@pano.jpg", FaceKind::DomeMaster},
         {"sky@Bottom.png", FaceKind::CubeFace},
         {"sky.jpg", FaceKind::None},

@@ -1,5 +1,5 @@
-#include "PathUtil.h"
-#include "TempHome.h"
+#include "util/PathUtil.h"
+#include "tests/util/TempHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SystemClock.h"
+#include "util/SystemClock.h"
 
 #include <gtest/gtest.h>
 

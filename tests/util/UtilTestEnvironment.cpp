@@ -1,7 +1,7 @@
 // Every util test runs with HOME and the working directory in a temporary folder, and with
 // the process-wide environment configuration loaded from its defaults there.
-#include "EnvironmentConfig.h"
-#include "TempHome.h"
+#include "util/EnvironmentConfig.h"
+#include "tests/util/TempHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Overlay lines and the mask, read back where their geometry puts them.
-#include "RendererFixture.h"
+#include "tests/view/RendererFixture.h"
 
 #include <cmath>
 
@@ -174,8 +174,8 @@ TEST_F(DomeOverlayDraw, EachOverlayHasItsColourAlphaAndLineWidth) {
     lookAt(45, 0, 90);
     drawFrame();
     const int side = int(std::lround(64 * std::tan(30 * M_PI / 180)));
-    for (const auto& [x, y] : {std::pair{64 + side, 64}, std::pair{64 - side, 64}, std::pair{64, 64 + side},
-                               std::pair{64, 64 - side}})
+    for (const auto& [x, y] :
+         {std::pair{64 + side, 64}, std::pair{64 - side, 64}, std::pair{64, 64 + side}, std::pair{64, 64 - side}})
         EXPECT_TRUE(near(brightest(x, y), Rgb{128, 128, 0}, 6)) << x << "," << y << ": " << describe(brightest(x, y));
     int litColumns = 0;
     for (int x = 64 + side - 5; x <= 64 + side + 5; ++x)
@@ -247,7 +247,7 @@ TEST_F(DomeOverlayDraw, MaskOffsetAndSizeAreCountedInGridCells) {
         float angleX, angleY;
         Rgb expected;
     };
-    const Case cases[] = {{20, -20, Red}, {5, -40, Red},  {20, 5, Red},    {25, -20, Red},
+    const Case cases[] = {{20, -20, Red}, {5, -40, Red},   {20, 5, Red},   {25, -20, Red},
                           {20, 20, Blue}, {20, -60, Blue}, {37, -20, Blue}};
     for (const Case& c : cases) {
         lookAt(c.angleX, c.angleY);

@@ -1,5 +1,5 @@
 // Pictures drawn by the dome renderer in each render mode, read back from the frame buffer.
-#include "RendererFixture.h"
+#include "tests/view/RendererFixture.h"
 
 using namespace viewtest;
 
@@ -18,7 +18,7 @@ TEST_F(DomeRendererDraw, CameraModeShowsEachDomeMasterSectorInItsDirection) {
     ASSERT_TRUE(renderer->loadDomeMaster(writeDomeMaster()));
     renderer->setRenderMode(RenderMode::Camera);
     const Look looks[] = {
-        {20, 0, Red, "front"},  {20, 90, Yellow, "left"}, {20, -90, Blue, "right"},
+        {20, 0, Red, "front"},    {20, 90, Yellow, "left"},   {20, -90, Blue, "right"},
         {20, 180, Green, "back"}, {90, 0, Magenta, "zenith"},
     };
     for (const Look& look : looks) {
@@ -56,8 +56,8 @@ TEST_F(DomeRendererDraw, CubeFaceModeShowsTheDomeInEachFace) {
         Rgb expected;
     };
     const FaceCase cases[] = {
-        {CubeFace::Front, 64, 30, Red},   {CubeFace::Back, 64, 30, Green},  {CubeFace::Left, 64, 30, Yellow},
-        {CubeFace::Right, 64, 30, Blue},  {CubeFace::Top, 64, 64, Magenta}, {CubeFace::Bottom, 64, 64, Black},
+        {CubeFace::Front, 64, 30, Red},  {CubeFace::Back, 64, 30, Green},  {CubeFace::Left, 64, 30, Yellow},
+        {CubeFace::Right, 64, 30, Blue}, {CubeFace::Top, 64, 64, Magenta}, {CubeFace::Bottom, 64, 64, Black},
     };
     for (const FaceCase& c : cases) {
         renderer->setCubeFace(c.face);
@@ -88,7 +88,7 @@ TEST_F(DomeRendererDraw, CubeMapShowsEachFaceColourOnItsFace) {
 
     renderer->setRenderMode(RenderMode::Camera);
     const Look looks[] = {
-        {20, 0, Red, "front"},    {20, 180, Green, "back"},  {20, 90, Blue, "left"},
+        {20, 0, Red, "front"},      {20, 180, Green, "back"}, {20, 90, Blue, "left"},
         {20, -90, Yellow, "right"}, {90, 0, Magenta, "top"},
     };
     for (const Look& look : looks) {
@@ -103,8 +103,10 @@ TEST_F(DomeRendererDraw, CubeMapShowsEachFaceColourOnItsFace) {
         int yFromTop;
         Rgb expected;
     };
-    const FaceCase faces[] = {{CubeFace::Front, 30, Red},     {CubeFace::Back, 30, Green},
-                              {CubeFace::Left, 30, Blue},     {CubeFace::Right, 30, Yellow},
+    const FaceCase faces[] = {{CubeFace::Front, 30, Red},
+                              {CubeFace::Back, 30, Green},
+                              {CubeFace::Left, 30, Blue},
+                              {CubeFace::Right, 30, Yellow},
                               {CubeFace::Top, 64, Magenta}};
     for (const FaceCase& f : faces) {
         renderer->setCubeFace(f.face);
@@ -127,8 +129,8 @@ TEST_F(DomeRendererDraw, PanoramaMiddleRowLiesAt22Point5DegreesAndAtThreeQuarter
     ASSERT_TRUE(renderer->loadPanorama(writePanorama()));
     EXPECT_EQ(renderer->sourceKind(), wexaMedia::SourceKind::PanoramaImage);
     renderer->setRenderMode(RenderMode::Camera);
-    const Look looks[] = {{22.5f, 0, Cyan, "22.5"}, {10, 0, Grey, "10"}, {35, 0, Grey, "35"},
-                          {22.5f, 120, Cyan, "22.5 behind"}};
+    const Look looks[] = {
+        {22.5f, 0, Cyan, "22.5"}, {10, 0, Grey, "10"}, {35, 0, Grey, "35"}, {22.5f, 120, Cyan, "22.5 behind"}};
     for (const Look& look : looks) {
         lookAt(look.angleX, look.angleY);
         drawFrame();
@@ -189,7 +191,7 @@ TEST_F(DomeRendererDraw, NegativeSizeDrawsAtTheSizeOfTheLastResize) {
     renderer->setBackgroundAlpha(1);
     renderer->resize(64, 64);
     renderer->draw(-1, -1);
-    EXPECT_TRUE(near(gl.pixel(32, 4), Red)) << describe(gl.pixel(32, 4));    // bottom of the small disc
+    EXPECT_TRUE(near(gl.pixel(32, 4), Red)) << describe(gl.pixel(32, 4));     // bottom of the small disc
     EXPECT_TRUE(near(gl.pixel(32, 60), Green)) << describe(gl.pixel(32, 60)); // its top
     EXPECT_TRUE(near(gl.pixel(100, 100), Blue)) << describe(gl.pixel(100, 100));
     EXPECT_TRUE(near(gl.pixel(32, 100), Blue)) << describe(gl.pixel(32, 100));
@@ -306,8 +308,10 @@ TEST_F(DomeRendererDraw, PanoramaTurnsWithTheAzimuthOffsetOnTheSphereOnly) {
     writeImage(path, 256, 64, [&quarters](int x, int) { return quarters[x / 64]; });
     ASSERT_TRUE(renderer->loadPanorama(path));
     renderer->setRenderMode(RenderMode::Camera);
-    const Look looks[] = {{18, -20, Red, "front right"}, {18, 70, Yellow, "left front"},
-                          {18, -110, Blue, "right back"}, {18, 160, Green, "back left"}};
+    const Look looks[] = {{18, -20, Red, "front right"},
+                          {18, 70, Yellow, "left front"},
+                          {18, -110, Blue, "right back"},
+                          {18, 160, Green, "back left"}};
     for (const Look& look : looks) {
         lookAt(look.angleX, look.angleY);
         drawFrame();

@@ -1,8 +1,8 @@
 // The renderer's state without pictures: loading failures, information text, viewpoints,
 // direction labels and the mesh caches.
-#include "DomeMesh.h"
-#include "ImageCubeGL.h"
-#include "RendererFixture.h"
+#include "view/DomeMesh.h"
+#include "media/ImageCubeGL.h"
+#include "tests/view/RendererFixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -33,9 +33,15 @@ TEST_F(DomeRendererState, UnreadableFilesLeaveNothingLoaded) {
     writeBytes(dir + "/huge.pnm", "P6\n60000 60000\n255\n" + std::string(300, '\x7f'));
     std::filesystem::create_directories(dir + "/folder.png");
 
-    const std::string names[] = {dir + "/missing.png", dir + "/empty.png",  dir + "/text.png",
-                                 dir + "/truncated.bmp", dir + "/huge.pnm", dir + "/folder.png",
-                                 dir,                    dir + "/clip.mp4", ""};
+    const std::string names[] = {dir + "/missing.png",
+                                 dir + "/empty.png",
+                                 dir + "/text.png",
+                                 dir + "/truncated.bmp",
+                                 dir + "/huge.pnm",
+                                 dir + "/folder.png",
+                                 dir,
+                                 dir + "/clip.mp4",
+                                 ""};
     for (const std::string& name : names) {
         // Each failure follows a good load, which it must release.
         ASSERT_TRUE(renderer->loadCubeMap(writeCubeFaces("good")));

@@ -1,6 +1,6 @@
 // The fade between sources: a held snapshot, then a fade over the global clock.
-#include "GlobalTime.h"
-#include "RendererFixture.h"
+#include "animation/GlobalTime.h"
+#include "tests/view/RendererFixture.h"
 
 using namespace viewtest;
 

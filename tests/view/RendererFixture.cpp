@@ -1,4 +1,4 @@
-#include "RendererFixture.h"
+#include "tests/view/RendererFixture.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 // Test fixture: a GL context with a 128 x 128 off-screen frame buffer and a DomeRenderer
 // made while that context is current, with its overlays off, a small mesh resolution and
 // the test pictures written once per process.
-#include "DomeRenderer.h"
-#include "EglOffscreen.h"
-#include "ViewTestSupport.h"
+#include "view/DomeRenderer.h"
+#include "tests/support/EglOffscreen.h"
+#include "tests/view/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Every dome view test runs with HOME in a temporary folder (the environment configuration
 // writes its file under the user's Documents) and without a STEREO variable.
-#include "ViewTestSupport.h"
+#include "tests/view/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "EglOffscreen.h"
+#include "tests/support/EglOffscreen.h"
 
 namespace viewtest {
 

@@ -1,4 +1,4 @@
-#include "ComposeOptions.h"
+#include "tovk/tools/ComposeOptions.h"
 
 #include "tovk/tovk.h"
 
@@ -8,8 +8,7 @@
 
 namespace {
 
-bool parseFloat(const std::string& text, float& value)
-{
+bool parseFloat(const std::string& text, float& value) {
     const char* begin = text.c_str();
     const char* end = begin + text.size();
     if (begin < end && *begin == '+')
@@ -18,8 +17,7 @@ bool parseFloat(const std::string& text, float& value)
     return result.ec == std::errc() && result.ptr == end;
 }
 
-bool parseUnsigned(const std::string& text, unsigned int& value)
-{
+bool parseUnsigned(const std::string& text, unsigned int& value) {
     int base = 10;
     const char* begin = text.c_str();
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -31,29 +29,26 @@ bool parseUnsigned(const std::string& text, unsigned int& value)
     return result.ec == std::errc() && result.ptr == end && begin != end;
 }
 
-bool parseSize(const std::string& text, int& width, int& height)
-{
+bool parseSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
     if (x == std::string::npos)
         return false;
     const char* s = text.c_str();
     const auto w = std::from_chars(s, s + x, width);
     const auto h = std::from_chars(s + x + 1, s + text.size(), height);
-    return w.ec == std::errc() && w.ptr == s + x && h.ec == std::errc() && h.ptr == s + text.size() &&
-           width > 0 && height > 0 && width <= 16384 && height <= 16384;
+    return w.ec == std::errc() && w.ptr == s + x && h.ec == std::errc() && h.ptr == s + text.size() && width > 0 &&
+           height > 0 && width <= 16384 && height <= 16384;
 }
 
-}  // namespace
+} // namespace
 
-const char* ComposeOptions::usage()
-{
+const char* ComposeOptions::usage() {
     return "usage: tovk-compose INPUT OUTPUT [--distortion MAP] [--blend MAP] [--matrix FILE] [--gamma G]\n"
            "                    [--exposure E] [--effect BITS] [--mesh] [--antialias] [--size WIDTHxHEIGHT]\n"
            "                    [--rtt readpixel|copysubtex|pbuffer|pbuffer-rtt|fbo]\n";
 }
 
-bool ComposeOptions::parse(int argc, char** argv, std::string& error)
-{
+bool ComposeOptions::parse(int argc, char** argv, std::string& error) {
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

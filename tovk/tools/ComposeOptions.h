@@ -16,9 +16,9 @@ struct ComposeOptions {
     std::optional<unsigned int> effect;
     bool mesh = false;
     bool antialias = false;
-    int width = 0;  // 0: the input's size
+    int width = 0; // 0: the input's size
     int height = 0;
-    int rtt = 5;    // TOVK_RTT_FBO
+    int rtt = 5; // TOVK_RTT_FBO
 
     // False with `error` set when the command line is not understood.
     bool parse(int argc, char** argv, std::string& error);

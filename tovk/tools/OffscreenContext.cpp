@@ -1,9 +1,8 @@
-#include "OffscreenContext.h"
+#include "tovk/tools/OffscreenContext.h"
 
 #include <epoxy/egl.h>
 
-OffscreenContext::~OffscreenContext()
-{
+OffscreenContext::~OffscreenContext() {
     if (!display)
         return;
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -16,8 +15,7 @@ OffscreenContext::~OffscreenContext()
     (void)display;
 }
 
-bool OffscreenContext::create(int width, int height, std::string& error)
-{
+bool OffscreenContext::create(int width, int height, std::string& error) {
     EGLDisplay dpy = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) {
         error = "no EGL surfaceless display";
@@ -28,9 +26,21 @@ bool OffscreenContext::create(int width, int height, std::string& error)
         error = "EGL offers no desktop OpenGL";
         return false;
     }
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                    EGL_DEPTH_SIZE, 24, EGL_NONE};
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
+                                    EGL_DEPTH_SIZE,
+                                    24,
+                                    EGL_NONE};
     EGLConfig configs[64];
     EGLint count = 0;
     if (!eglChooseConfig(dpy, configAttribs, configs, 64, &count) || count < 1) {

@@ -1,7 +1,7 @@
 // tovk-compose: renders an image as a host's frame through one compositor, offscreen with EGL,
 // and writes the composited picture to a file.
-#include "ComposeOptions.h"
-#include "OffscreenContext.h"
+#include "tovk/tools/ComposeOptions.h"
+#include "tovk/tools/OffscreenContext.h"
 
 #include "tovk/tovk.h"
 
@@ -18,22 +18,19 @@
 
 namespace {
 
-int fail(const std::string& message)
-{
+int fail(const std::string& message) {
     std::fprintf(stderr, "tovk-compose: %s\n", message.c_str());
     return 1;
 }
 
-std::string oneLine(std::string text)
-{
+std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     return text;
 }
 
-bool readable(const std::string& path, std::string& reason)
-{
+bool readable(const std::string& path, std::string& reason) {
     auto in = OIIO::ImageInput::open(path);
     if (!in) {
         reason = oneLine(OIIO::geterror());
@@ -43,29 +40,26 @@ bool readable(const std::string& path, std::string& reason)
     return true;
 }
 
-int powerOfTwoAtLeast(int size)
-{
+int powerOfTwoAtLeast(int size) {
     int p = 64;
     while (p < size)
         p *= 2;
     return p;
 }
 
-bool isFloatFormat(OIIO::TypeDesc format)
-{
+bool isFloatFormat(OIIO::TypeDesc format) {
     return format.basetype == OIIO::TypeDesc::FLOAT || format.basetype == OIIO::TypeDesc::HALF ||
            format.basetype == OIIO::TypeDesc::DOUBLE;
 }
 
-bool endsWithHdr(std::string name)
-{
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+bool endsWithHdr(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name.size() >= 4 && name.compare(name.size() - 4, 4, ".hdr") == 0;
 }
 
 // The frame drawn by the "host": the input image as one full-viewport quad, upright.
-void drawFrame(GLuint texture)
-{
+void drawFrame(GLuint texture) {
     if (!tovkIsEnabled(TOVK_PROJECTION_MATRIX)) {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -88,20 +82,23 @@ void drawFrame(GLuint texture)
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     // The texture's row 0 is the image's top row.
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 1); glVertex3f(-1, -1, -1);
-    glTexCoord2f(1, 1); glVertex3f(1, -1, -1);
-    glTexCoord2f(1, 0); glVertex3f(1, 1, -1);
-    glTexCoord2f(0, 0); glVertex3f(-1, 1, -1);
+    glTexCoord2f(0, 1);
+    glVertex3f(-1, -1, -1);
+    glTexCoord2f(1, 1);
+    glVertex3f(1, -1, -1);
+    glTexCoord2f(1, 0);
+    glVertex3f(1, 1, -1);
+    glTexCoord2f(0, 0);
+    glVertex3f(-1, 1, -1);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_CLAMP);
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     ComposeOptions options;
     std::string error;
     if (!options.parse(argc, argv, error)) {
@@ -109,7 +106,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    tovkInit();  // registers the library's ".hdr" codec before any image is read
+    tovkInit(); // registers the library's ".hdr" codec before any image is read
 
     OIIO::ImageBuf source(options.input);
     if (!source.read(0, 0, true, OIIO::TypeDesc::FLOAT))
@@ -177,7 +174,7 @@ int main(int argc, char** argv)
     tovkGenCompositors(1, &id);
     tovkBindCompositor(0, id);
     tovkSetupBuffer(GL_TEXTURE_2D, options.rtt, inWidth, inHeight, alpha ? 1 : 0, fp ? 1 : 0);
-    tovkDisable(TOVK_BLEND);  // the picture replaces the target, alpha included
+    tovkDisable(TOVK_BLEND); // the picture replaces the target, alpha included
     tovkEnable(TOVK_MESH_DISTORTION);
     if (!options.mesh)
         tovkDisable(TOVK_MESH_DISTORTION);
@@ -229,8 +226,7 @@ int main(int argc, char** argv)
     auto out = OIIO::ImageOutput::create(options.output);
     if (!out)
         return fail("cannot write " + options.output + ": " + oneLine(OIIO::geterror()));
-    const OIIO::TypeDesc format = endsWithHdr(options.output) ? OIIO::TypeDesc::FLOAT
-                                                                  : fileFormat;
+    const OIIO::TypeDesc format = endsWithHdr(options.output) ? OIIO::TypeDesc::FLOAT : fileFormat;
     OIIO::ImageSpec outSpec(outWidth, outHeight, channels, format);
     if (!out->open(options.output, outSpec))
         return fail("cannot write " + options.output + ": " + oneLine(out->geterror()));
