@@ -5,6 +5,7 @@
 #include "util/SystemClock.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace {
 
@@ -13,15 +14,94 @@ bool containsKeyword(const std::string& lowerName, const std::string& keyword) {
     return !keyword.empty() && lowerName.find(keyword) != std::string::npos;
 }
 
-std::vector<std::string> listOrDefault(const wexaUtil::Settings& s, const std::string& key,
-                                       std::vector<std::string> fallback) {
-    std::vector<std::string> list = s.value(key);
-    return list.empty() ? fallback : list;
+enum class Reading { AsRead, LowerCased };
+
+// One key of global.ini: its group and name, the field it fills, its default (one entry for
+// a plain string key; a list key that is absent or empty takes the whole list) and whether
+// the value is lower-cased after reading. The same table drives reading and write-back.
+struct ConfigKey {
+    const char* group;
+    const char* key;
+    std::variant<std::string*, std::vector<std::string>*> field;
+    std::vector<std::string> defaults;
+    Reading reading;
+};
+
+// The keys of both groups in file order, bound to the fields of c (whose faceKeywords must
+// hold six entries).
+std::vector<ConfigKey> configKeys(EnvironmentConfig& c) {
+    constexpr const char* FileName = "FileName";
+    constexpr const char* FilePath = "FilePath";
+    constexpr Reading Lower = Reading::LowerCased;
+    constexpr Reading AsRead = Reading::AsRead;
+    std::vector<std::string>& faces = c.faceKeywords;
+    return {
+        {FileName, "CubeMapFront", &faces[0], {"@front"}, Lower},
+        {FileName, "CubeMapBack", &faces[1], {"@back"}, Lower},
+        {FileName, "CubeMapLeft", &faces[2], {"@left"}, Lower},
+        {FileName, "CubeMapRight", &faces[3], {"@right"}, Lower},
+        {FileName, "CubeMapTop", &faces[4], {"@top"}, Lower},
+        {FileName, "CubeMapBottom", &faces[5], {"@bottom"}, Lower},
+        {FileName, "DomeMasterKeyword", &c.domeMasterKeyword, {"@dmst"}, Lower},
+        {FileName, "PanoramaKeyword", &c.panoramaKeyword, {"@pano"}, Lower},
+        {FileName, "SlicedKeyword", &c.slicedKeyword, {"@slic"}, Lower},
+        {FileName, "SequencePrefix", &c.sequencePrefix, {"#"}, Lower},
+        {FileName, "StereoLeftKeyword", &c.stereoLeftKeyword, {"_l."}, Lower},
+        {FileName, "StereoRightKeyword", &c.stereoRightKeyword, {"_r."}, Lower},
+        {FileName, "Stereo", &c.stereo, {""}, Lower},
+        {FileName, "ServerName", &c.serverName, {EnvironmentConfig::DefaultServerName}, AsRead},
+        {FileName,
+         "ClientNames",
+         &c.clientNames,
+         {EnvironmentConfig::DefaultClientNames[0], EnvironmentConfig::DefaultClientNames[1]},
+         AsRead},
+        {FileName, "ClientIPs", &c.clientIPs, {"c:\\"}, AsRead},
+        {FileName, "HostName", &c.hostName, {""}, Lower},
+        {FileName, "ScriptExt", &c.scriptExtensions, {"lua", "ltl"}, AsRead},
+        {FileName, "SoundExt", &c.soundExtensions, {"wav", "mp3", "ogg"}, AsRead},
+        {FilePath, "SrcResourceDir", &c.srcResourceDir, {"c:\\sharedSrc\\"}, AsRead},
+        {FilePath, "DstResourceDir", &c.dstResourceDir, {"sharedDst\\"}, AsRead},
+        {FilePath, "CorrectionFolder", &c.correctionFolder, {"./correction/"}, AsRead},
+        {FilePath, "LauncherFolder", &c.launcherFolder, {"./launcher/"}, AsRead},
+        {FilePath, "ResourceFolder", &c.resourceFolder, {"./resource/"}, AsRead},
+        {FilePath, "FontsFolder", &c.fontsFolder, {"./fonts/"}, AsRead},
+        {FilePath, "FavoritesFileName", &c.favoritesFileName, {userDataFolder() + "favorites.xml"}, AsRead},
+        {FilePath, "QRXFileName", &c.qrxFileName, {"C:\\Program Files\\qrx\\QRX.exe"}, AsRead},
+    };
 }
 
-const char* const FaceKeys[6] = {"CubeMapFront", "CubeMapBack", "CubeMapLeft",
-                                 "CubeMapRight", "CubeMapTop",  "CubeMapBottom"};
-const char* const FaceDefaults[6] = {"@front", "@back", "@left", "@right", "@top", "@bottom"};
+// Reads one key into its field, with its default.
+void readKey(wexaUtil::Settings& s, const ConfigKey& k) {
+    if (auto* text = std::get_if<std::string*>(&k.field)) {
+        std::string value = s.value(k.key, k.defaults.front());
+        **text = k.reading == Reading::LowerCased ? toLower(value) : value;
+    } else {
+        std::vector<std::string> list = s.value(k.key);
+        if (list.empty())
+            list = k.defaults;
+        if (k.reading == Reading::LowerCased)
+            for (auto& item : list)
+                item = toLower(item);
+        *std::get<std::vector<std::string>*>(k.field) = list;
+    }
+}
+
+void writeKey(wexaUtil::Settings& s, const ConfigKey& k) {
+    if (auto* text = std::get_if<std::string*>(&k.field))
+        s.setValue(k.key, **text);
+    else
+        s.setValue(k.key, *std::get<std::vector<std::string>*>(k.field));
+}
+
+// Runs op on every key, each inside its group.
+void forEachKey(wexaUtil::Settings& s, const std::vector<ConfigKey>& keys,
+                void (*op)(wexaUtil::Settings&, const ConfigKey&)) {
+    for (const ConfigKey& k : keys) {
+        s.beginGroup(k.group);
+        op(s, k);
+        s.endGroup();
+    }
+}
 
 } // namespace
 
@@ -42,86 +122,29 @@ std::string EnvironmentConfig::locateConfigFile() {
 
 void EnvironmentConfig::load(const std::string& path) {
     configPath = path;
+    faceKeywords.assign(6, std::string());
+    const std::vector<ConfigKey> keys = configKeys(*this);
     {
         wexaUtil::Settings s(path);
-        s.beginGroup("FileName");
-        faceKeywords.clear();
-        for (int i = 0; i < 6; ++i)
-            faceKeywords.push_back(toLower(s.value(FaceKeys[i], FaceDefaults[i])));
-        domeMasterKeyword = toLower(s.value("DomeMasterKeyword", "@dmst"));
-        panoramaKeyword = toLower(s.value("PanoramaKeyword", "@pano"));
-        slicedKeyword = toLower(s.value("SlicedKeyword", "@slic"));
-        sequencePrefix = toLower(s.value("SequencePrefix", "#"));
-        stereoLeftKeyword = toLower(s.value("StereoLeftKeyword", "_l."));
-        stereoRightKeyword = toLower(s.value("StereoRightKeyword", "_r."));
-
-        stereo = s.value("Stereo", "");
-        if (stereo.empty()) {
-            if (auto env = wexaUtil::environmentValue("stereo", 256)) {
-                stereo = *env;
-                if (!stereoLeftKeyword.empty() && stereoLeftKeyword[0] == '.')
-                    stereo = "_" + stereo + ".";
-            }
-        }
-        stereo = toLower(stereo);
-
-        serverName = s.value("ServerName", DefaultServerName);
-        clientNames = s.value("ClientNames");
-        if (clientNames.empty())
-            clientNames = {DefaultClientNames[0], DefaultClientNames[1]};
-        s.setValue("ClientNames", clientNames);
-        clientIPs = listOrDefault(s, "ClientIPs", {"c:\\"});
-        hostName = s.value("HostName", "");
-        if (hostName.empty())
-            hostName = wexaUtil::computerName();
-        hostName = toLower(hostName);
-        scriptExtensions = listOrDefault(s, "ScriptExt", {"lua", "ltl"});
-        soundExtensions = listOrDefault(s, "SoundExt", {"wav", "mp3", "ogg"});
-        s.endGroup();
-
-        s.beginGroup("FilePath");
-        srcResourceDir = s.value("SrcResourceDir", "c:\\sharedSrc\\");
-        dstResourceDir = s.value("DstResourceDir", "sharedDst\\");
-        correctionFolder = s.value("CorrectionFolder", "./correction/");
-        launcherFolder = s.value("LauncherFolder", "./launcher/");
-        resourceFolder = s.value("ResourceFolder", "./resource/");
-        fontsFolder = s.value("FontsFolder", "./fonts/");
-        favoritesFileName = s.value("FavoritesFileName", userDataFolder() + "favorites.xml");
-        qrxFileName = s.value("QRXFileName", "C:\\Program Files\\qrx\\QRX.exe");
-        s.endGroup();
+        forEachKey(s, keys, readKey);
     }
-    writeBack(path);
-}
 
-void EnvironmentConfig::writeBack(const std::string& path) const {
+    // Values that fall back on the process's surroundings when the file leaves them empty.
+    if (stereo.empty()) {
+        if (auto env = wexaUtil::environmentValue("stereo", 256)) {
+            stereo = *env;
+            if (!stereoLeftKeyword.empty() && stereoLeftKeyword[0] == '.')
+                stereo = "_" + stereo + ".";
+        }
+    }
+    stereo = toLower(stereo);
+    if (hostName.empty())
+        hostName = wexaUtil::computerName();
+    hostName = toLower(hostName);
+
+    // The file always shows the complete configuration, with the values in force.
     wexaUtil::Settings s(path);
-    s.beginGroup("FileName");
-    for (int i = 0; i < 6; ++i)
-        s.setValue(FaceKeys[i], faceKeywords[static_cast<std::size_t>(i)]);
-    s.setValue("DomeMasterKeyword", domeMasterKeyword);
-    s.setValue("PanoramaKeyword", panoramaKeyword);
-    s.setValue("SlicedKeyword", slicedKeyword);
-    s.setValue("SequencePrefix", sequencePrefix);
-    s.setValue("StereoLeftKeyword", stereoLeftKeyword);
-    s.setValue("StereoRightKeyword", stereoRightKeyword);
-    s.setValue("Stereo", stereo);
-    s.setValue("ServerName", serverName);
-    s.setValue("ClientNames", clientNames);
-    s.setValue("ClientIPs", clientIPs);
-    s.setValue("HostName", hostName);
-    s.setValue("ScriptExt", scriptExtensions);
-    s.setValue("SoundExt", soundExtensions);
-    s.endGroup();
-    s.beginGroup("FilePath");
-    s.setValue("SrcResourceDir", srcResourceDir);
-    s.setValue("DstResourceDir", dstResourceDir);
-    s.setValue("CorrectionFolder", correctionFolder);
-    s.setValue("LauncherFolder", launcherFolder);
-    s.setValue("ResourceFolder", resourceFolder);
-    s.setValue("FontsFolder", fontsFolder);
-    s.setValue("FavoritesFileName", favoritesFileName);
-    s.setValue("QRXFileName", qrxFileName);
-    s.endGroup();
+    forEachKey(s, keys, writeKey);
 }
 
 std::string EnvironmentConfig::faceKeyword(int index) const {

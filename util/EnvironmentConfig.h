@@ -60,7 +60,4 @@ public:
     // Defaults of the keys the implementation chooses.
     static constexpr const char* DefaultServerName = "varnel-control";
     static constexpr const char* DefaultClientNames[2] = {"varnel-ig1", "varnel-ig2"};
-
-private:
-    void writeBack(const std::string& path) const;
 };

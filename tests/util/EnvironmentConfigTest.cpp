@@ -178,3 +178,63 @@ TEST(EnvironmentConfig, UnreadableFileGivesDefaults) {
     EXPECT_EQ(env.domeMasterKeyword, "@dmst");
     EXPECT_EQ(env.clientNames.size(), 2u);
 }
+
+TEST(EnvironmentConfig, EveryKeyFillsItsOwnFieldAndIsWrittenBackUnchanged) {
+    TempHome home;
+    // A distinct value for every key, so a key read into the wrong field shows.
+    const struct {
+        const char* key;
+        const char* stored;
+        std::vector<std::string> EnvironmentConfig::*list;
+        std::string EnvironmentConfig::*text;
+        int face;
+    } cases[] = {
+        {"FileName/CubeMapFront", "@f1", nullptr, nullptr, 0},
+        {"FileName/CubeMapBack", "@b1", nullptr, nullptr, 1},
+        {"FileName/CubeMapLeft", "@l1", nullptr, nullptr, 2},
+        {"FileName/CubeMapRight", "@r1", nullptr, nullptr, 3},
+        {"FileName/CubeMapTop", "@t1", nullptr, nullptr, 4},
+        {"FileName/CubeMapBottom", "@u1", nullptr, nullptr, 5},
+        {"FileName/DomeMasterKeyword", "@dm1", nullptr, &EnvironmentConfig::domeMasterKeyword, -1},
+        {"FileName/PanoramaKeyword", "@pa1", nullptr, &EnvironmentConfig::panoramaKeyword, -1},
+        {"FileName/SlicedKeyword", "@sl1", nullptr, &EnvironmentConfig::slicedKeyword, -1},
+        {"FileName/SequencePrefix", "$", nullptr, &EnvironmentConfig::sequencePrefix, -1},
+        {"FileName/StereoLeftKeyword", "-le.", nullptr, &EnvironmentConfig::stereoLeftKeyword, -1},
+        {"FileName/StereoRightKeyword", "-ri.", nullptr, &EnvironmentConfig::stereoRightKeyword, -1},
+        {"FileName/Stereo", "-le.", nullptr, &EnvironmentConfig::stereo, -1},
+        {"FileName/ServerName", "Srv", nullptr, &EnvironmentConfig::serverName, -1},
+        {"FileName/ClientNames", "c1", &EnvironmentConfig::clientNames, nullptr, -1},
+        {"FileName/ClientIPs", "10.0.0.9", &EnvironmentConfig::clientIPs, nullptr, -1},
+        {"FileName/HostName", "node3", nullptr, &EnvironmentConfig::hostName, -1},
+        {"FileName/ScriptExt", "lx", &EnvironmentConfig::scriptExtensions, nullptr, -1},
+        {"FileName/SoundExt", "flac", &EnvironmentConfig::soundExtensions, nullptr, -1},
+        {"FilePath/SrcResourceDir", "/src/", nullptr, &EnvironmentConfig::srcResourceDir, -1},
+        {"FilePath/DstResourceDir", "/dst/", nullptr, &EnvironmentConfig::dstResourceDir, -1},
+        {"FilePath/CorrectionFolder", "/corr/", nullptr, &EnvironmentConfig::correctionFolder, -1},
+        {"FilePath/LauncherFolder", "/launch/", nullptr, &EnvironmentConfig::launcherFolder, -1},
+        {"FilePath/ResourceFolder", "/res/", nullptr, &EnvironmentConfig::resourceFolder, -1},
+        {"FilePath/FontsFolder", "/fonts/", nullptr, &EnvironmentConfig::fontsFolder, -1},
+        {"FilePath/FavoritesFileName", "/fav.xml", nullptr, &EnvironmentConfig::favoritesFileName, -1},
+        {"FilePath/QRXFileName", "/qrx", nullptr, &EnvironmentConfig::qrxFileName, -1},
+    };
+    EXPECT_EQ(std::size(cases), std::size(FileNameKeys) + std::size(FilePathKeys));
+    {
+        QSettings file("global.ini", QSettings::IniFormat);
+        for (const auto& c : cases)
+            file.setValue(c.key, c.stored);
+    }
+    EnvironmentConfig env;
+    env.load("global.ini");
+    QSettings file("global.ini", QSettings::IniFormat);
+    for (const auto& c : cases) {
+        std::vector<std::string> read;
+        if (c.face >= 0)
+            read = {env.faceKeyword(c.face)};
+        else if (c.text)
+            read = {env.*c.text};
+        else
+            read = env.*c.list;
+        EXPECT_EQ(read, std::vector<std::string>{c.stored}) << c.key;
+        EXPECT_EQ(file.value(c.key).toStringList(), QStringList{c.stored}) << c.key;
+    }
+}
