@@ -4,15 +4,10 @@
 #include "util/Settings.h"
 #include "util/SystemClock.h"
 
-#include <algorithm>
+#include <array>
 #include <variant>
 
 namespace {
-
-bool containsKeyword(const std::string& lowerName, const std::string& keyword) {
-    // An empty keyword would be found in every name; it matches nothing instead.
-    return !keyword.empty() && lowerName.find(keyword) != std::string::npos;
-}
 
 enum class Reading { AsRead, LowerCased };
 
@@ -27,14 +22,13 @@ struct ConfigKey {
     Reading reading;
 };
 
-// The keys of both groups in file order, bound to the fields of c (whose faceKeywords must
-// hold six entries).
+// The keys of both groups in file order, bound to the fields of c.
 std::vector<ConfigKey> configKeys(EnvironmentConfig& c) {
     constexpr const char* FileName = "FileName";
     constexpr const char* FilePath = "FilePath";
     constexpr Reading Lower = Reading::LowerCased;
     constexpr Reading AsRead = Reading::AsRead;
-    std::vector<std::string>& faces = c.faceKeywords;
+    std::array<std::string, 6>& faces = c.keywords.faces;
     return {
         {FileName, "CubeMapFront", &faces[0], {"@front"}, Lower},
         {FileName, "CubeMapBack", &faces[1], {"@back"}, Lower},
@@ -42,10 +36,10 @@ std::vector<ConfigKey> configKeys(EnvironmentConfig& c) {
         {FileName, "CubeMapRight", &faces[3], {"@right"}, Lower},
         {FileName, "CubeMapTop", &faces[4], {"@top"}, Lower},
         {FileName, "CubeMapBottom", &faces[5], {"@bottom"}, Lower},
-        {FileName, "DomeMasterKeyword", &c.domeMasterKeyword, {"@dmst"}, Lower},
-        {FileName, "PanoramaKeyword", &c.panoramaKeyword, {"@pano"}, Lower},
+        {FileName, "DomeMasterKeyword", &c.keywords.domeMaster, {"@dmst"}, Lower},
+        {FileName, "PanoramaKeyword", &c.keywords.panorama, {"@pano"}, Lower},
         {FileName, "SlicedKeyword", &c.slicedKeyword, {"@slic"}, Lower},
-        {FileName, "SequencePrefix", &c.sequencePrefix, {"#"}, Lower},
+        {FileName, "SequencePrefix", &c.keywords.sequencePrefix, {"#"}, Lower},
         {FileName, "StereoLeftKeyword", &c.stereoLeftKeyword, {"_l."}, Lower},
         {FileName, "StereoRightKeyword", &c.stereoRightKeyword, {"_r."}, Lower},
         {FileName, "Stereo", &c.stereo, {""}, Lower},
@@ -122,7 +116,6 @@ std::string EnvironmentConfig::locateConfigFile() {
 
 void EnvironmentConfig::load(const std::string& path) {
     configPath = path;
-    faceKeywords.assign(6, std::string());
     const std::vector<ConfigKey> keys = configKeys(*this);
     {
         wexaUtil::Settings s(path);
@@ -148,27 +141,23 @@ void EnvironmentConfig::load(const std::string& path) {
 }
 
 std::string EnvironmentConfig::faceKeyword(int index) const {
-    if (index < 0 || index >= static_cast<int>(faceKeywords.size()))
-        return {};
-    return faceKeywords[static_cast<std::size_t>(index)];
+    return keywords.faceKeyword(index);
 }
 
 bool EnvironmentConfig::isCubeFaceName(const std::string& name) const {
-    const std::string lower = toLower(name);
-    return std::any_of(faceKeywords.begin(), faceKeywords.end(),
-                       [&](const std::string& k) { return containsKeyword(lower, k); });
+    return keywords.isCubeFaceName(name);
 }
 
 bool EnvironmentConfig::isDomeMasterName(const std::string& name) const {
-    return containsKeyword(toLower(name), domeMasterKeyword);
+    return keywords.isDomeMasterName(name);
 }
 
 bool EnvironmentConfig::isPanoramaName(const std::string& name) const {
-    return containsKeyword(toLower(name), panoramaKeyword);
+    return keywords.isPanoramaName(name);
 }
 
 bool EnvironmentConfig::isSequenceName(const std::string& name) const {
-    return containsKeyword(toLower(name), sequencePrefix);
+    return keywords.isSequenceName(name);
 }
 
 std::string EnvironmentConfig::replaceStereoKeywords(const std::string& name, const std::string& replacement) const {

@@ -3,6 +3,8 @@
 // content file names (cube faces, dome master, panorama, sequences, stereo eyes), the host
 // names used to rewrite names per machine, and the shared folders. Read once per process,
 // defaulted, and written back with every key.
+#include "util/FileNameKeywords.h"
+
 #include <string>
 #include <vector>
 
@@ -11,9 +13,9 @@ public:
     // The configuration, loaded (and written back) on the first call.
     static EnvironmentConfig& instance();
 
+    // The tests of keywords (see FileNameKeywords), with this configuration's keywords.
     // Face keyword for index 0..5 (front, back, left, right, top, bottom); "" otherwise.
     std::string faceKeyword(int index) const;
-
     // Substring tests on the lower-cased name. An empty keyword matches nothing.
     bool isCubeFaceName(const std::string& name) const;
     bool isDomeMasterName(const std::string& name) const;
@@ -34,11 +36,9 @@ public:
     static std::string locateConfigFile();
 
     std::string configPath;
-    std::vector<std::string> faceKeywords;
-    std::string domeMasterKeyword;
-    std::string panoramaKeyword;
+    // The face, dome-master, panorama and sequence keywords.
+    FileNameKeywords keywords;
     std::string slicedKeyword;
-    std::string sequencePrefix;
     std::string stereoLeftKeyword;
     std::string stereoRightKeyword;
     std::string stereo;

@@ -8,24 +8,11 @@
 #include <cstdio>
 
 FaceKind faceKind(const std::string& name) {
-    const EnvironmentConfig& env = EnvironmentConfig::instance();
-    if (env.isDomeMasterName(name))
-        return FaceKind::DomeMaster;
-    if (env.isPanoramaName(name))
-        return FaceKind::Panorama;
-    if (env.isCubeFaceName(name))
-        return FaceKind::CubeFace;
-    return FaceKind::None;
+    return EnvironmentConfig::instance().keywords.faceKind(name);
 }
 
 std::string toFacePattern(const std::string& name) {
-    if (faceKind(name) != FaceKind::CubeFace)
-        return name;
-    const EnvironmentConfig& env = EnvironmentConfig::instance();
-    std::string out = toLower(name);
-    for (int i = 0; i < 6; ++i)
-        out = replaceAll(out, env.faceKeyword(i), "@face");
-    return out;
+    return EnvironmentConfig::instance().keywords.toFacePattern(name);
 }
 
 std::string formatSequenceName(const std::string& pattern, int number) {
@@ -63,16 +50,20 @@ std::size_t positionInName(const std::string& name, const std::string& lowerPref
 } // namespace
 
 MediaName parseMediaName(const std::string& name) {
-    const EnvironmentConfig& env = EnvironmentConfig::instance();
+    return parseMediaName(name, EnvironmentConfig::instance());
+}
+
+MediaName parseMediaName(const std::string& name, const EnvironmentConfig& env) {
+    const FileNameKeywords& keywords = env.keywords;
     MediaName media;
-    media.kind = faceKind(name);
+    media.kind = keywords.faceKind(name);
     media.pattern = toLower(name);
     bool sequence = false;
 
-    if (env.isSequenceName(name)) {
+    if (keywords.isSequenceName(name)) {
         // The pattern may only hold our own conversion: escape any '%' already in the name.
-        const std::size_t prefixAt = media.pattern.find(env.sequencePrefix);
-        const std::size_t p = prefixAt + env.sequencePrefix.size();
+        const std::size_t prefixAt = media.pattern.find(keywords.sequencePrefix);
+        const std::size_t p = prefixAt + keywords.sequencePrefix.size();
         std::size_t n = 0;
         while (p + n < media.pattern.size() && std::isdigit(static_cast<unsigned char>(media.pattern[p + n])))
             ++n;
@@ -123,7 +114,7 @@ MediaName parseMediaName(const std::string& name) {
     if (sequence)
         media.pattern = replaceAll(media.pattern, "%%hostname%%", "%hostname%");
     media.pattern = env.replaceHostNames(media.pattern);
-    media.pattern = toFacePattern(media.pattern);
+    media.pattern = keywords.toFacePattern(media.pattern);
     media.pattern = env.replaceStereoKeywords(media.pattern);
     media.firstFile = sequence ? formatSequenceName(media.pattern, media.first) : media.pattern;
     return media;

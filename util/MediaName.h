@@ -1,9 +1,11 @@
 #pragma once
 // Classification and parsing of content file names with the keywords of EnvironmentConfig:
 // cube face / dome master / panorama, face patterns, and numbered sequences.
+#include "util/FileNameKeywords.h"
+
 #include <string>
 
-enum class FaceKind { None = 0, CubeFace = 1, DomeMaster = 2, Panorama = 3 };
+class EnvironmentConfig;
 
 // The parsed form of a media file name.
 struct MediaName {
@@ -14,11 +16,12 @@ struct MediaName {
     std::string firstFile; // the file to load first
 };
 
-// DomeMaster, else Panorama, else CubeFace, else None.
+// FileNameKeywords::faceKind and toFacePattern with the process's configuration.
 FaceKind faceKind(const std::string& name);
-// For a cube-face name: lower-cased, every face keyword replaced by "@face". Else unchanged.
 std::string toFacePattern(const std::string& name);
-// Parses a name; numbered sequences are measured on disk.
+// Parses a name with the keywords, host names and stereo keywords of config (of the
+// process's configuration when none is given); numbered sequences are measured on disk.
+MediaName parseMediaName(const std::string& name, const EnvironmentConfig& config);
 MediaName parseMediaName(const std::string& name);
 // Formats a sequence pattern (one integer conversion) with a frame number.
 std::string formatSequenceName(const std::string& pattern, int number);

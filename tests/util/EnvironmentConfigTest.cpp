@@ -86,8 +86,8 @@ TEST(EnvironmentConfig, DefaultsAndLowerCasing) {
     EXPECT_EQ(env.faceKeyword(5), "@bottom");
     EXPECT_EQ(env.faceKeyword(6), "");
     EXPECT_EQ(env.faceKeyword(-1), "");
-    EXPECT_EQ(env.domeMasterKeyword, "@dm");
-    EXPECT_EQ(env.panoramaKeyword, "@pano");
+    EXPECT_EQ(env.keywords.domeMaster, "@dm");
+    EXPECT_EQ(env.keywords.panorama, "@pano");
     EXPECT_EQ(env.serverName, "Control") << "server and client names are kept as read";
     EXPECT_EQ(env.clientNames, (std::vector<std::string>{"IG1", "ig2"}));
     EXPECT_EQ(env.hostName, "node7");
@@ -160,7 +160,7 @@ TEST(EnvironmentConfig, EmptyKeywordMatchesNothing) {
     EnvironmentConfig env;
     env.load("global.ini");
     // An empty value in the file falls back to... nothing: the key is present, so it stays empty.
-    EXPECT_EQ(env.domeMasterKeyword, "");
+    EXPECT_EQ(env.keywords.domeMaster, "");
     EXPECT_FALSE(env.isDomeMasterName("anything.jpg"));
     EXPECT_FALSE(env.isPanoramaName("anything.jpg"));
     EXPECT_FALSE(env.isSequenceName("anything.jpg"));
@@ -175,7 +175,7 @@ TEST(EnvironmentConfig, UnreadableFileGivesDefaults) {
     writeFile("global.ini", std::string(garbage, sizeof garbage - 1));
     EnvironmentConfig env;
     env.load("global.ini");
-    EXPECT_EQ(env.domeMasterKeyword, "@dmst");
+    EXPECT_EQ(env.keywords.domeMaster, "@dmst");
     EXPECT_EQ(env.clientNames.size(), 2u);
 }
 
@@ -185,37 +185,61 @@ TEST(EnvironmentConfig, EveryKeyFillsItsOwnFieldAndIsWrittenBackUnchanged) {
     const struct {
         const char* key;
         const char* stored;
-        std::vector<std::string> EnvironmentConfig::*list;
-        std::string EnvironmentConfig::*text;
-        int face;
+        std::vector<std::string> (*field)(const EnvironmentConfig&);
     } cases[] = {
-        {"FileName/CubeMapFront", "@f1", nullptr, nullptr, 0},
-        {"FileName/CubeMapBack", "@b1", nullptr, nullptr, 1},
-        {"FileName/CubeMapLeft", "@l1", nullptr, nullptr, 2},
-        {"FileName/CubeMapRight", "@r1", nullptr, nullptr, 3},
-        {"FileName/CubeMapTop", "@t1", nullptr, nullptr, 4},
-        {"FileName/CubeMapBottom", "@u1", nullptr, nullptr, 5},
-        {"FileName/DomeMasterKeyword", "@dm1", nullptr, &EnvironmentConfig::domeMasterKeyword, -1},
-        {"FileName/PanoramaKeyword", "@pa1", nullptr, &EnvironmentConfig::panoramaKeyword, -1},
-        {"FileName/SlicedKeyword", "@sl1", nullptr, &EnvironmentConfig::slicedKeyword, -1},
-        {"FileName/SequencePrefix", "$", nullptr, &EnvironmentConfig::sequencePrefix, -1},
-        {"FileName/StereoLeftKeyword", "-le.", nullptr, &EnvironmentConfig::stereoLeftKeyword, -1},
-        {"FileName/StereoRightKeyword", "-ri.", nullptr, &EnvironmentConfig::stereoRightKeyword, -1},
-        {"FileName/Stereo", "-le.", nullptr, &EnvironmentConfig::stereo, -1},
-        {"FileName/ServerName", "Srv", nullptr, &EnvironmentConfig::serverName, -1},
-        {"FileName/ClientNames", "c1", &EnvironmentConfig::clientNames, nullptr, -1},
-        {"FileName/ClientIPs", "10.0.0.9", &EnvironmentConfig::clientIPs, nullptr, -1},
-        {"FileName/HostName", "node3", nullptr, &EnvironmentConfig::hostName, -1},
-        {"FileName/ScriptExt", "lx", &EnvironmentConfig::scriptExtensions, nullptr, -1},
-        {"FileName/SoundExt", "flac", &EnvironmentConfig::soundExtensions, nullptr, -1},
-        {"FilePath/SrcResourceDir", "/src/", nullptr, &EnvironmentConfig::srcResourceDir, -1},
-        {"FilePath/DstResourceDir", "/dst/", nullptr, &EnvironmentConfig::dstResourceDir, -1},
-        {"FilePath/CorrectionFolder", "/corr/", nullptr, &EnvironmentConfig::correctionFolder, -1},
-        {"FilePath/LauncherFolder", "/launch/", nullptr, &EnvironmentConfig::launcherFolder, -1},
-        {"FilePath/ResourceFolder", "/res/", nullptr, &EnvironmentConfig::resourceFolder, -1},
-        {"FilePath/FontsFolder", "/fonts/", nullptr, &EnvironmentConfig::fontsFolder, -1},
-        {"FilePath/FavoritesFileName", "/fav.xml", nullptr, &EnvironmentConfig::favoritesFileName, -1},
-        {"FilePath/QRXFileName", "/qrx", nullptr, &EnvironmentConfig::qrxFileName, -1},
+        {"FileName/CubeMapFront", "@f1",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.faces[0]}; }},
+        {"FileName/CubeMapBack", "@b1",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.faces[1]}; }},
+        {"FileName/CubeMapLeft", "@l1",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.faces[2]}; }},
+        {"FileName/CubeMapRight", "@r1",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.faces[3]}; }},
+        {"FileName/CubeMapTop", "@t1",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.faces[4]}; }},
+        {"FileName/CubeMapBottom", "@u1",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.faces[5]}; }},
+        {"FileName/DomeMasterKeyword", "@dm1",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.domeMaster}; }},
+        {"FileName/PanoramaKeyword", "@pa1",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.panorama}; }},
+        {"FileName/SlicedKeyword", "@sl1",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.slicedKeyword}; }},
+        {"FileName/SequencePrefix", "$",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.sequencePrefix}; }},
+        {"FileName/StereoLeftKeyword", "-le.",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.stereoLeftKeyword}; }},
+        {"FileName/StereoRightKeyword", "-ri.",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.stereoRightKeyword}; }},
+        {"FileName/Stereo", "-le.", [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.stereo}; }},
+        {"FileName/ServerName", "Srv",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.serverName}; }},
+        {"FileName/ClientNames", "c1",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return c.clientNames; }},
+        {"FileName/ClientIPs", "10.0.0.9",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return c.clientIPs; }},
+        {"FileName/HostName", "node3",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.hostName}; }},
+        {"FileName/ScriptExt", "lx",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return c.scriptExtensions; }},
+        {"FileName/SoundExt", "flac",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return c.soundExtensions; }},
+        {"FilePath/SrcResourceDir", "/src/",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.srcResourceDir}; }},
+        {"FilePath/DstResourceDir", "/dst/",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.dstResourceDir}; }},
+        {"FilePath/CorrectionFolder", "/corr/",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.correctionFolder}; }},
+        {"FilePath/LauncherFolder", "/launch/",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.launcherFolder}; }},
+        {"FilePath/ResourceFolder", "/res/",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.resourceFolder}; }},
+        {"FilePath/FontsFolder", "/fonts/",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.fontsFolder}; }},
+        {"FilePath/FavoritesFileName", "/fav.xml",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.favoritesFileName}; }},
+        {"FilePath/QRXFileName", "/qrx",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.qrxFileName}; }},
     };
     EXPECT_EQ(std::size(cases), std::size(FileNameKeys) + std::size(FilePathKeys));
     {
@@ -227,14 +251,7 @@ TEST(EnvironmentConfig, EveryKeyFillsItsOwnFieldAndIsWrittenBackUnchanged) {
     env.load("global.ini");
     QSettings file("global.ini", QSettings::IniFormat);
     for (const auto& c : cases) {
-        std::vector<std::string> read;
-        if (c.face >= 0)
-            read = {env.faceKeyword(c.face)};
-        else if (c.text)
-            read = {env.*c.text};
-        else
-            read = env.*c.list;
-        EXPECT_EQ(read, std::vector<std::string>{c.stored}) << c.key;
+        EXPECT_EQ(c.field(env), std::vector<std::string>{c.stored}) << c.key;
         EXPECT_EQ(file.value(c.key).toStringList(), QStringList{c.stored}) << c.key;
     }
 }
