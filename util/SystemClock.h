@@ -12,9 +12,6 @@ namespace wexaUtil {
 std::uint32_t clockMilliseconds();
 // Test hook: adds a fixed offset to clockMilliseconds() so wrap-around can be exercised.
 void setClockOffsetForTesting(std::uint32_t offsetMs);
-// Resolution requests of the old multimedia timer; the monotonic clock needs none.
-inline void beginTimerPeriod(unsigned) {}
-inline void endTimerPeriod(unsigned) {}
 
 void sleepMilliseconds(unsigned ms);
 
