@@ -1,7 +1,8 @@
 #include "animation/AnimationTick.h"
 
 #include "animation/GlobalTime.h"
-#include "animation/Timeline.h"
+
+#include <utility>
 
 namespace wexaAnimation {
 
@@ -20,6 +21,17 @@ TransitionRegistry<OnOffFade>& fades() {
     return registry;
 }
 
+namespace {
+std::function<void()>& timelineStep() {
+    static std::function<void()> step;
+    return step;
+}
+} // namespace
+
+void setTimelineStep(std::function<void()> step) {
+    timelineStep() = std::move(step);
+}
+
 bool animationTick() {
     bool moved = false;
     GlobalTime* clock = GlobalTime::instance();
@@ -28,7 +40,11 @@ bool animationTick() {
     moved = fades().step(dt) || moved;
     moved = floatTransitions().step(dt) || moved;
     moved = vectorTransitions().step(dt) || moved;
-    Timeline::instance()->update();
+    // A copy: the step runs scripts, and a script that starts another engine installs the
+    // step anew while this one runs.
+    const std::function<void()> step = timelineStep();
+    if (step)
+        step();
     return moved;
 }
 

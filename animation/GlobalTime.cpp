@@ -1,8 +1,5 @@
 #include "animation/GlobalTime.h"
 
-#include "animation/BindingEventGuard.h"
-#include "animation/Script.h"
-#include "animation/ScriptBindings.h"
 #include "animation/SingletonSlot.h"
 #include "util/SystemClock.h"
 
@@ -24,11 +21,6 @@ GlobalTime* GlobalTime::instance() {
 
 GlobalTime::GlobalTime() {
     slot().publish(this);
-    // Creating the clock creates the script engine; scripts reach the clock as `GlobalTime`.
-    Script* script = Script::instance();
-    tolua_time_open(script->state());
-    guardBindingEvents(script->state());
-    script->eval("GlobalTime = wexaAnimation.GlobalTime:instance();");
 }
 
 GlobalTime::~GlobalTime() {

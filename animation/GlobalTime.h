@@ -8,8 +8,8 @@ namespace wexaAnimation {
 
 class GlobalTime {
 public:
-    // The current clock, created on first use. Its creation creates the script engine and
-    // publishes the clock to scripts as the global `GlobalTime`.
+    // The current clock, created on first use. Scripts reach the current clock as the global
+    // `GlobalTime` once the script engine runs; the clock itself knows nothing of scripts.
     static GlobalTime* instance();
 
     // A new clock becomes the one instance() returns; destroying that one makes the next

@@ -1,11 +1,9 @@
 #include "animation/Script.h"
 
-#include "animation/BindingEventGuard.h"
 #include "animation/CoroutineLibrary.h"
 #include "animation/GlobalTime.h"
-#include "animation/ScriptBindings.h"
+#include "animation/ScriptApi.h"
 #include "animation/SingletonSlot.h"
-#include "animation/StateManager.h"
 
 #include <lua.hpp>
 
@@ -42,6 +40,10 @@ Script* Script::instance() {
     return slot().instance();
 }
 
+Script* Script::existing() {
+    return slot().current();
+}
+
 Script::Script() {
     // Published first: calls made while the engine is being built reach this instance.
     slot().publish(this);
@@ -58,7 +60,6 @@ Script::Script() {
         lua_call(L_, 1, 0);
     }
     wexaAnimation::CoroutineLibrary::install(L_);
-    tolua_script_open(L_);
 
     const luaL_Reg waits[] = {{"waitTime", &Script::luaWaitTime},
                               {"waitFrame", &Script::luaWaitFrame},
@@ -75,11 +76,10 @@ Script::Script() {
     waitState_ = WAIT_NONE;
     initScriptPath_ = "scripts/init.lua";
 
-    eval("print = function(str) Script:instance():output(tostring(str)); end;");
+    // The classes and singletons scripts reach (this creates the state manager).
+    wexaAnimation::installScriptApi(*this);
 
-    tolua_state_open(L_);
-    wexaAnimation::guardBindingEvents(L_);
-    eval("State = StateManager:instance();", true, true);
+    eval("print = function(str) Script:instance():output(tostring(str)); end;");
 }
 
 Script::~Script() {
@@ -141,10 +141,8 @@ void Script::passToRecordSinks(const std::string& code) {
 }
 
 std::string Script::eval(const std::string& text, bool recordIt, bool force) {
-    if (!force) {
-        if (const StateManager* manager = StateManager::existing(); manager && manager->isLocked())
-            return {};
-    }
+    if (!force && lockQuery_ && lockQuery_())
+        return {};
     // Most statements carry no backslash: use them as they are, without a copy.
     std::string converted;
     if (text.find('\\') != std::string::npos)

@@ -19,8 +19,11 @@ public:
     // Longest error text kept; longer texts are cut.
     static constexpr std::size_t ErrorTextCapacity = 65535;
 
-    // The engine, created on first use; creating it creates the state manager.
+    // The engine, created on first use. Starting it installs the whole script API (see
+    // ScriptApi.h), which creates the state manager.
     static Script* instance();
+    // The engine if one exists, without creating it.
+    static Script* existing();
 
     // A new engine (with a new Lua state) becomes the one instance() returns; destroying
     // that one makes the next instance() create a fresh engine.
@@ -30,7 +33,7 @@ public:
     Script& operator=(const Script&) = delete;
 
     // Runs `code` (backslashes read as "/"); returns the error text, empty on success.
-    // Skipped (empty result) while the state manager is locked, unless forced.
+    // Skipped (empty result) while the lock query answers true, unless forced.
     std::string eval(const std::string& code, bool record = true, bool force = false);
     // Runs a whole file as eval does; a missing file is echoed and gives an empty result.
     std::string evalFile(const std::string& path, bool force = false);
@@ -50,6 +53,10 @@ public:
     lua_State* state() const { return L_; }
     // The Lua thread that runs now: the running coroutine's, or the main one.
     lua_State* runningState() const;
+
+    // Asked before every evaluation that is not forced: while it answers true, eval does
+    // nothing. The script API installs the state manager's lock flag here.
+    void setLockQuery(std::function<bool()> query) { lockQuery_ = std::move(query); }
 
     void setWaitHook(Hook hook) { waitHook_ = std::move(hook); }
     void setPreEvalHook(TextHook hook) { preEvalHook_ = std::move(hook); }
@@ -80,6 +87,7 @@ private:
     std::string run(const std::string& code, bool* loadFailed);
     void passToRecordSinks(const std::string& code);
 
+    std::function<bool()> lockQuery_;
     Hook waitHook_;
     int waitState_ = WAIT_NONE;
     lua_State* L_ = nullptr;

@@ -1,12 +1,12 @@
 #include "animation/StateManager.h"
 
-#include "animation/Script.h"
 #include "animation/SingletonSlot.h"
 #include "animation/StateContainer.h"
 
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 namespace {
 wexaAnimation::SingletonSlot<StateManager>& slot() {
@@ -21,7 +21,15 @@ std::vector<StateManager*>& liveManagers() {
     static std::vector<StateManager*>* managers = new std::vector<StateManager*>;
     return *managers;
 }
+StateManager::Evaluator& evaluator() {
+    static StateManager::Evaluator installed;
+    return installed;
+}
 } // namespace
+
+void StateManager::setEvaluator(Evaluator evaluator) {
+    ::evaluator() = std::move(evaluator);
+}
 
 StateManager* StateManager::instance() {
     return slot().instance();
@@ -59,7 +67,10 @@ int StateManager::getNumContainers() const {
 }
 
 void StateManager::set(const std::string& text) {
-    Script::instance()->eval(text);
+    // A copy: the text may start another engine, which installs the evaluator anew.
+    const Evaluator run = evaluator();
+    if (run)
+        run(text);
 }
 
 std::string StateManager::get() const {

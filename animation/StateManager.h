@@ -1,7 +1,9 @@
 #pragma once
 // Collects the state of registered containers as script text, keeps one stored copy,
 // restores it by evaluating it, and writes it to "state/init.lua". Its lock flag gates every
-// non-forced evaluation of the script engine.
+// non-forced evaluation of the script engine (the engine asks it through a query that the
+// script API installs).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,11 @@ public:
     static StateManager* instance();
     // The manager if one exists, without creating it.
     static StateManager* existing();
+
+    // Runs state text (set, restore). The script engine installs itself here when it starts;
+    // before that, state text has nowhere to run and is dropped.
+    using Evaluator = std::function<void(const std::string& text)>;
+    static void setEvaluator(Evaluator evaluator);
 
     StateManager();
     ~StateManager();
@@ -24,7 +31,7 @@ public:
     // Drops `container` from every manager (called by the container's destructor).
     static void forgetContainer(const StateContainer* container);
     int getNumContainers() const;
-    // Evaluates `text` in the script engine.
+    // Evaluates `text` in the script engine, through the installed evaluator.
     void set(const std::string& text);
     // Every container's state text, in registration order.
     std::string get() const;

@@ -1,8 +1,6 @@
 #include "animation/Timeline.h"
 
-#include "animation/BindingEventGuard.h"
 #include "animation/Script.h"
-#include "animation/ScriptBindings.h"
 #include "animation/SingletonSlot.h"
 
 #include <algorithm>
@@ -43,17 +41,12 @@ Timeline* Timeline::existing() {
 
 Timeline::Timeline() {
     slot().publish(this);
-    // Complete before scripts can reach it.
     player_.setFrameMode(true);
     player_.setFrameLength(150);
     player_.setLoop(false);
     root_ = std::make_unique<Object>(nullptr, "", false);
     root_->addChild("Scene", false);
     clear();
-    Script* script = engine();
-    tolua_timeline_open(script->state());
-    guardBindingEvents(script->state());
-    script->eval("Timeline = wexaAnimation.Timeline:instance();");
 }
 
 Timeline::~Timeline() {

@@ -14,7 +14,8 @@ namespace wexaAnimation {
 
 class Timeline {
 public:
-    // The timeline, created on first use; published to scripts as the global `Timeline`.
+    // The timeline, created on first use. Scripts reach the current timeline as the global
+    // `Timeline`; the first animation tick after the script engine started creates it.
     static Timeline* instance();
     // The timeline if one exists, without creating it.
     static Timeline* existing();

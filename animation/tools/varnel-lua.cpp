@@ -9,7 +9,6 @@
 #include "animation/AnimationTick.h"
 #include "animation/GlobalTime.h"
 #include "animation/Script.h"
-#include "animation/Timeline.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,9 +81,6 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     });
-    // The singletons the viewer creates on its first tick, so scripts find all globals.
-    wexaAnimation::GlobalTime* clock = wexaAnimation::GlobalTime::instance();
-    wexaAnimation::Timeline::instance();
 
     auto report = [&](const std::string& error) {
         // Errors are echoed as they happen; only those marked "__abort__" are not.
@@ -111,7 +107,8 @@ int main(int argc, char** argv) {
     }
 
     if (frames > 0) {
-        clock->setConstantInterval(true);
+        // The clock current now: the scripts may have deleted or replaced the first one.
+        wexaAnimation::GlobalTime::instance()->setConstantInterval(true);
         for (long i = 0; i < frames; ++i)
             wexaAnimation::animationTick();
     }

@@ -2,6 +2,8 @@
 // checks, and the results that carry string arguments back.
 #include "tests/animation/ScriptFixture.h"
 
+#include "animation/StateContainer.h"
+
 using Bindings = ScriptFixture;
 
 TEST_F(Bindings, OverloadsTryTheLaterFormFirst) {
@@ -134,26 +136,60 @@ TEST_F(Bindings, TheRunningEngineCannotBeDeletedByItsOwnCode) {
     const std::string inCoroutine =
         script->eval("local co = coroutine.wrap(function() Script:instance():delete() end); co()");
     EXPECT_NE(inCoroutine.find("cannot delete the script engine"), std::string::npos) << inCoroutine;
-    // Another engine (its own Lua state) may be made and deleted from script.
-    // Deleting it also closes a state with a coroutine suspended inside a bound method.
+    // Another engine (its own Lua state) may be made and deleted from script. Deleting it
+    // also closes a state with a coroutine suspended inside a bound method.
     run("local other = Script:new()\n"
-        "other:eval('co = coroutine.create(function() Script:instance():eval(\"coroutine.yield()\") end); "
+        "otherError = other:eval('co = coroutine.create(function() Script:instance():eval(\"coroutine.yield()\") end); "
         "coroutine.resume(co)')\n"
+        "otherSuspended = other:evalIf('coroutine.status(co) == \"suspended\"')\n"
         "other:delete()");
-    Script* original = script;
-    EXPECT_NE(Script::instance(), original); // a fresh engine takes over after the delete
-    EXPECT_EQ(Script::instance()->eval("x = 1"), "");
-    EXPECT_EQ(original->eval("y = 2"), ""); // the first engine lives on
-    delete Script::instance();
-    EXPECT_EQ(Script::instance(), Script::instance());
+    EXPECT_EQ(value("otherError"), "");
+    EXPECT_EQ(value("otherSuspended"), "true");
+    // The deleted engine was the current one: the next use starts a fresh engine with the
+    // whole script API, while the first engine lives on beside it.
+    EXPECT_EQ(Script::existing(), nullptr);
+    Script* fresh = Script::instance();
+    EXPECT_EQ(fresh->eval("assert(State == StateManager:instance()); "
+                          "assert(GlobalTime == wexaAnimation.GlobalTime:instance()); "
+                          "assert(Timeline == wexaAnimation.Timeline:instance()); fresh = Timeline:getFrameLength()"),
+              "");
+    EXPECT_EQ(script->eval("y = 2"), "");
+    EXPECT_EQ(value("y .. tostring(fresh)"), "2nil"); // read in the first engine's state
+    // Deleting the current engine from native code likewise leaves no current engine.
+    delete fresh;
+    EXPECT_EQ(Script::existing(), nullptr);
 }
 
 TEST_F(Bindings, ScriptOwnedObjectsAreCollected) {
-    // new_local and the call form give objects that the collector destroys.
-    run("local c = StateContainer(); cls = c:getClassName(); st = c:getState(); c = nil; "
-        "local t = StateContainer:new_local(); t = nil; collectgarbage('collect')");
-    EXPECT_EQ(value("cls .. '|' .. st .. '|'"), "undefined||");
-    run("local m = StateContainer:new(); m:delete()");
+    // new_local and the call form give objects that the collector destroys; new gives one
+    // the script deletes itself. A destroyed container leaves the state manager, which is how
+    // the test sees it go.
+    const struct {
+        const char* make;
+        bool collected;
+    } cases[] = {
+        {"StateContainer()", true},
+        {"StateContainer:new_local()", true},
+        {"StateContainer:new()", false},
+    };
+    StateManager* manager = StateManager::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.make);
+        const int before = manager->getNumContainers();
+        run(std::string("held = ") + c.make +
+            "; State:registerContainer(held); cls = held:getClassName(); st = held:getState()");
+        EXPECT_EQ(value("cls .. '|' .. st .. '|'"), "undefined||");
+        ASSERT_EQ(manager->getNumContainers(), before + 1);
+        lua_State* L = script->state();
+        lua_getglobal(L, "held");
+        auto* object = static_cast<StateContainer*>(*static_cast<void**>(lua_touserdata(L, -1)));
+        lua_pop(L, 1);
+        run("held = nil; collectgarbage('collect'); collectgarbage('collect')");
+        EXPECT_EQ(manager->getNumContainers(), before + (c.collected ? 0 : 1));
+        if (!c.collected)
+            delete object; // what the script should have deleted; it leaves the manager too
+        EXPECT_EQ(manager->getNumContainers(), before);
+    }
 }
 
 TEST_F(Bindings, DeletedObjectsLeaveEmptyHandles) {

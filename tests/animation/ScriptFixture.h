@@ -1,10 +1,8 @@
 #pragma once
 // Shared fixture of the script tests: the one engine of the test process, with the echo
 // hook captured and every hook and flag reset after each test.
-#include "animation/BindingEventGuard.h"
 #include "animation/GlobalTime.h"
 #include "animation/Script.h"
-#include "animation/ScriptBindings.h"
 #include "animation/StateManager.h"
 #include "animation/Timeline.h"
 
@@ -21,15 +19,6 @@ protected:
         script = Script::instance();
         timeline = wexaAnimation::Timeline::instance();
         script->setEchoHook([this](const std::string& text) { echoed.push_back(text); });
-        if (value("wexaAnimation") == "nil") {
-            // An earlier test replaced the engine after the clock and timeline were made:
-            // give the fresh engine their groups and globals, as their constructors do.
-            tolua_time_open(script->state());
-            tolua_timeline_open(script->state());
-            wexaAnimation::guardBindingEvents(script->state());
-            script->eval(
-                "GlobalTime = wexaAnimation.GlobalTime:instance(); Timeline = wexaAnimation.Timeline:instance();");
-        }
         timeline->clear();
         // Objects outlive clear(): start every test from the bare root and Scene.
         for (wexaAnimation::Object* parent : {timeline->root(), timeline->root()->child("Scene")}) {

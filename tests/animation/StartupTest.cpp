@@ -1,7 +1,9 @@
 // First use of the animation singletons in a fresh process, and the state manager on its own.
+// CTest runs every test in a process of its own.
 #include "animation/AnimationTick.h"
 #include "animation/Fiber.h"
 #include "animation/GlobalTime.h"
+#include "animation/Player.h"
 #include "animation/Script.h"
 #include "animation/StateContainer.h"
 #include "animation/StateManager.h"
@@ -27,23 +29,58 @@ std::string global(const char* expression) {
 }
 } // namespace
 
-// Must run first in this process: nothing exists before the clock's first use.
-TEST(Startup, FirstUseOfTheClockCreatesEngineThenStateManager) {
+// Must run first in this process: nothing exists before the clock's first use. The clock, a
+// play head on it and the tick (what media and the renderer use) start no script engine; the
+// engine, once started, finds that clock and has the tick create and step the timeline.
+TEST(Startup, TheClockStartsNoScriptEngine) {
+    ASSERT_EQ(Script::existing(), nullptr);
     ASSERT_EQ(StateManager::existing(), nullptr);
     ASSERT_EQ(wexaAnimation::Timeline::existing(), nullptr);
     wexaAnimation::GlobalTime* clock = wexaAnimation::GlobalTime::instance();
-    ASSERT_NE(StateManager::existing(), nullptr);
-    EXPECT_EQ(global("GlobalTime == wexaAnimation.GlobalTime:instance()"), "true");
-    EXPECT_EQ(global("State == StateManager:instance()"), "true");
-    EXPECT_EQ(global("Timeline"), "nil");
-    EXPECT_EQ(wexaAnimation::Timeline::existing(), nullptr);
     clock->setConstantInterval(true);
-    wexaAnimation::animationTick(); // the first tick creates the timeline
+    clock->setFps(25.0f);
+    wexaAnimation::Player sequence;
+    sequence.setFrameMode(true);
+    sequence.setFrameRate(25.0);
+    sequence.setFrameLength(10);
+    sequence.play();
+    for (int i = 0; i < 5; ++i) {
+        wexaAnimation::animationTick();
+        sequence.update();
+    }
+    EXPECT_EQ(sequence.getFrame(), 5);
+    EXPECT_EQ(Script::existing(), nullptr);
+    EXPECT_EQ(StateManager::existing(), nullptr);
+    EXPECT_EQ(wexaAnimation::Timeline::existing(), nullptr); // no engine: the tick has no timeline
+    {
+        // State text runs in the script engine; a state manager does not start one itself.
+        StateManager early;
+        early.set("early = true");
+        EXPECT_EQ(Script::existing(), nullptr);
+    }
+
+    Script* script = Script::instance();
+    ASSERT_EQ(Script::existing(), script);
+    ASSERT_NE(StateManager::existing(), nullptr);
+    EXPECT_EQ(wexaAnimation::GlobalTime::instance(), clock); // the engine made no clock of its own
+    EXPECT_EQ(global("GlobalTime == wexaAnimation.GlobalTime:instance()"), "true");
+    EXPECT_EQ(global("GlobalTime.fps"), "25");
+    EXPECT_EQ(global("State == StateManager:instance()"), "true");
+    EXPECT_EQ(global("early"), "nil");
+    EXPECT_EQ(wexaAnimation::Timeline::existing(), nullptr);
+    wexaAnimation::animationTick(); // the first tick with an engine creates the timeline
     ASSERT_NE(wexaAnimation::Timeline::existing(), nullptr);
     EXPECT_EQ(global("Timeline == wexaAnimation.Timeline:instance()"), "true");
     EXPECT_EQ(global("Timeline.frameLength .. ' ' .. tostring(Timeline.loop) .. ' ' .. Timeline.frameRate"),
               "150 false 30");
     EXPECT_EQ(wexaAnimation::Timeline::instance()->serialize(), "Timeline:clear();\n");
+    // From now on the tick steps the timeline: a frame script runs on the tick after the move.
+    EXPECT_EQ(script->eval("Timeline:setFrameScript(2, 'ticked = Timeline.frame'); Timeline:nextFrame(); "
+                           "Timeline:nextFrame()"),
+              "");
+    EXPECT_EQ(global("ticked"), "nil");
+    wexaAnimation::animationTick();
+    EXPECT_EQ(global("ticked"), "2");
 }
 
 TEST(Startup, DeletingAnInstanceFromScriptMakesTheNextUseCreateAFreshOne) {
@@ -105,6 +142,7 @@ TEST(StateManagerAlone, CollectsStoresAndRestores) {
     EXPECT_EQ(manager.get(), "restored = (restored or 0) + 1;\npercent = '100%';\n");
     manager.store();
     EXPECT_TRUE(manager.canRestore());
+    Script::instance(); // state text runs in the script engine
     manager.restore();
     manager.restore();
     lua_State* L = Script::instance()->state();

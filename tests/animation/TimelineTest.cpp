@@ -383,8 +383,7 @@ TEST_F(TimelineFixture, SerialisedTimelinesReadBackToTheSameText) {
         EXPECT_EQ(fresh.serialize(), text);
         EXPECT_TRUE(echoed.empty());
     }
-    timeline = Timeline::instance();
-    run("Timeline = wexaAnimation.Timeline:instance()");
+    timeline = Timeline::instance(); // the global `Timeline` follows it
 }
 
 TEST_F(TimelineFixture, EveryTextAndFrameRateReadsBack) {
@@ -444,8 +443,7 @@ TEST_F(TimelineFixture, EveryTextAndFrameRateReadsBack) {
         EXPECT_EQ(v->getter(), "get" + cr);
     }
     EXPECT_TRUE(echoed.empty());
-    timeline = Timeline::instance();
-    run("Timeline = wexaAnimation.Timeline:instance()");
+    timeline = Timeline::instance(); // the global `Timeline` follows it
 }
 
 TEST(KeyValues, NumbersAreWrittenAsPrintfGeneralFormat) {
