@@ -47,6 +47,11 @@ std::size_t positionInName(const std::string& name, const std::string& lowerPref
     return std::string::npos;
 }
 
+// Text that a printf pattern shows as it is.
+std::string escapePercent(const std::string& text) {
+    return replaceAll(text, "%", "%%");
+}
+
 } // namespace
 
 MediaName parseMediaName(const std::string& name) {
@@ -59,6 +64,8 @@ MediaName parseMediaName(const std::string& name, const EnvironmentConfig& env) 
     media.kind = keywords.faceKind(name);
     media.pattern = toLower(name);
     bool sequence = false;
+    // For a sequence: the lower-cased name before and after its digit run, and the run.
+    std::string before, digits, after;
 
     if (keywords.isSequenceName(name)) {
         // The pattern may only hold our own conversion: escape any '%' already in the name.
@@ -70,14 +77,14 @@ MediaName parseMediaName(const std::string& name, const EnvironmentConfig& env) 
         // The same digit run in the name as given.
         const std::size_t q = n > 0 ? positionInName(name, media.pattern.substr(0, p)) : std::string::npos;
         if (q != std::string::npos && name.compare(q, n, media.pattern, p, n) == 0) {
-            std::string before = replaceAll(media.pattern.substr(0, p), "%", "%%");
-            std::string after = replaceAll(media.pattern.substr(p + n), "%", "%%");
+            before = media.pattern.substr(0, p);
+            digits = media.pattern.substr(p, n);
+            after = media.pattern.substr(p + n);
             const std::string conversion = "%0" + std::to_string(n) + "d";
-            media.pattern = before + conversion + after;
+            media.pattern = escapePercent(before) + conversion + escapePercent(after);
             // Files are probed under the name as given as well: the pattern is lower-cased for
             // matching, but on a case-sensitive file system the folders keep their own case.
-            const std::string probe =
-                replaceAll(name.substr(0, q), "%", "%%") + conversion + replaceAll(name.substr(q + n), "%", "%%");
+            const std::string probe = escapePercent(name.substr(0, q)) + conversion + escapePercent(name.substr(q + n));
             auto frameExists = [&](int number) {
                 return fileExists(formatSequenceName(probe, number)) ||
                        fileExists(formatSequenceName(media.pattern, number));
@@ -109,13 +116,27 @@ MediaName parseMediaName(const std::string& name, const EnvironmentConfig& env) 
             media.pattern = toLower(name);
     }
 
-    // "%hostname%" was escaped with the rest of the name; give it back its plain form so the
-    // host substitution below finds it.
-    if (sequence)
-        media.pattern = replaceAll(media.pattern, "%%hostname%%", "%hostname%");
-    media.pattern = env.replaceHostNames(media.pattern);
-    media.pattern = keywords.toFacePattern(media.pattern);
-    media.pattern = env.replaceStereoKeywords(media.pattern);
+    if (!sequence) {
+        media.pattern = env.replaceHostNames(media.pattern);
+        media.pattern = keywords.toFacePattern(media.pattern);
+        media.pattern = env.replaceStereoKeywords(media.pattern);
+    } else {
+        // The text around the frame number is normalised apart from the number's conversion,
+        // and its '%' escaped afterwards: a host name, keyword or replacement can then neither
+        // change the conversion nor bring in one of its own. (A keyword is not matched across
+        // the frame number.)
+        before = env.replaceHostNames(before);
+        after = env.replaceHostNames(after);
+        if (keywords.faceKind(before + digits + after) == FaceKind::CubeFace) {
+            for (const std::string& face : keywords.faces) {
+                before = replaceAll(before, face, FileNameKeywords::FacePlaceholder);
+                after = replaceAll(after, face, FileNameKeywords::FacePlaceholder);
+            }
+        }
+        before = env.replaceStereoKeywords(before);
+        after = env.replaceStereoKeywords(after);
+        media.pattern = escapePercent(before) + "%0" + std::to_string(digits.size()) + "d" + escapePercent(after);
+    }
     media.firstFile = sequence ? formatSequenceName(media.pattern, media.first) : media.pattern;
     return media;
 }

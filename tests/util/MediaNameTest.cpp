@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 TEST(MediaName, Classification) {
     struct Case {
         const char* name;
@@ -109,4 +111,31 @@ TEST(MediaName, NormalisesHostFaceAndStereo) {
     EXPECT_EQ(cube.first, 1);
     EXPECT_EQ(cube.count, 2);
     EXPECT_EQ(cube.firstFile, "sky@face#1.png");
+}
+
+TEST(MediaName, HostNamesAndKeywordsCannotReachTheFrameNumberConversion) {
+    TempHome home;
+    home.touch("show#01.png");
+    home.touch("show#02.png");
+    // Names and replacements that, put into the printf pattern, would change its conversion
+    // ("d" would turn "%02d" into "%02" + host) or bring in one of their own ("%n", "%s").
+    std::ofstream("odd.ini") << "[FileName]\nServerName=d\nHostName=x%n\nClientNames=0, %s\n"
+                                "StereoLeftKeyword=.png\nStereo=%s.png\n";
+    EnvironmentConfig config;
+    config.load("odd.ini");
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* firstFile;
+        int count;
+    } cases[] = {
+        {"show#02.png", "show#%02d%%s.png", "show#01%s.png", 2},
+        {"%hostname%-show#1.png", "x%%n-show#%01d%%s.png", "x%n-show#1%s.png", 0},
+    };
+    for (const auto& c : cases) {
+        const MediaName m = parseMediaName(c.name, config);
+        EXPECT_EQ(m.pattern, c.pattern) << c.name;
+        EXPECT_EQ(m.firstFile, c.firstFile) << c.name;
+        EXPECT_EQ(m.count, c.count) << c.name;
+    }
 }
