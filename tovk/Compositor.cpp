@@ -1,8 +1,11 @@
 #include "tovk/Compositor.h"
 
 #include "tovk/CompositorShaderSource.h"
+#include "tovk/ContextBound.h"
 #include "tovk/GlContextKind.h"
+#include "tovk/MapGeometry.h"
 #include "tovk/MapImage.h"
+#include "tovk/MapUpload.h"
 #include "tovk/MatrixFile.h"
 #include "tovk/RTTBuffer.h"
 #include "tovk/ShaderProgram.h"
@@ -15,16 +18,21 @@
 
 namespace tovk {
 
+struct Compositor::GlObjects {
+    ContextBound<wexaUtil::GlProgram> program;
+    ContextBound<wexaUtil::GlTexture> distortionTexture;
+    ContextBound<wexaUtil::GlDisplayLists> meshList;
+    ContextBound<wexaUtil::GlTexture> blendTexture;
+    ContextBound<wexaUtil::GlDisplayLists> blendList; // the blend map's quads, less its all-white tiles
+};
+
 namespace {
 
-// Texture coordinate of one distortion-map pixel, with exact integer nibbles: the horizontal
-// source position u from the left edge and t = 1 - v, v measured from the top edge.
-void decodeMapPixel(const unsigned char* p, float& s, float& t) {
-    const int r = p[0], g = p[1], b = p[2];
-    const float u = (static_cast<float>(r % 16) + static_cast<float>(b) / 255.0f) / 16.0f;
-    const float v = (static_cast<float>(r / 16) + static_cast<float>(g) / 255.0f) / 16.0f;
-    s = u;
-    t = 1.0f - v;
+// The largest texture side of the current context: the largest map that can be drawn.
+int maxTextureSize() {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    return maxSize;
 }
 
 // A viewport value truncated toward zero; values no int can hold (a NaN or a huge fraction from
@@ -38,22 +46,17 @@ GLint truncateToGlInt(double value) {
 
 } // namespace
 
-Compositor::Compositor() : buffer(std::make_unique<RTTBuffer>()) {}
+Compositor::Compositor() : buffer(std::make_unique<RTTBuffer>()), gl(std::make_unique<GlObjects>()) {}
 
+// The GL objects are deleted while a context is current and forgotten otherwise.
 Compositor::~Compositor() {
     finishOpenRender();
-    if (currentGlContextKind() != GlContextKind::NoContext) {
-        deleteShaderProgram(program);
-        if (distortionTexture && glIsTexture(distortionTexture))
-            glDeleteTextures(1, &distortionTexture);
-        if (blendTexture && glIsTexture(blendTexture))
-            glDeleteTextures(1, &blendTexture);
-        if (meshList && glIsList(meshList))
-            glDeleteLists(meshList, 1);
-        if (blendList && glIsList(blendList))
-            glDeleteLists(blendList, 1);
-    }
+    gl.reset();
     buffer.reset();
+}
+
+unsigned int Compositor::getProgram() const {
+    return gl->program->get();
 }
 
 void Compositor::finishOpenRender() {
@@ -84,12 +87,9 @@ void Compositor::buildShader() {
         return;
     }
     programOutdated = false;
-    if (program) {
-        deleteShaderProgram(program);
-        program = 0;
-    }
+    gl->program->reset();
     const std::string fragment = getFragmentSource();
-    program = createShader(compositorVertexSource(), fragment.c_str());
+    *gl->program = createShader(compositorVertexSource(), fragment.c_str());
 }
 
 void Compositor::beginRender(unsigned int target) {
@@ -215,10 +215,10 @@ void Compositor::drawCompositedResult() {
     }
 
     const bool distortion = (effectMode & TOVK_EFFECT_DISTORTION) != 0;
-    if (distortion && meshDistortion && meshList) {
+    if (distortion && meshDistortion && *gl->meshList) {
         glPushMatrix();
         glTranslatef(-0.5f, -0.5f, -1.0f);
-        glCallList(meshList);
+        glCallList(gl->meshList->base());
         glPopMatrix();
     } else {
         drawQuad(false);
@@ -226,17 +226,17 @@ void Compositor::drawCompositedResult() {
 
     deactivateShaders();
 
-    if (distortion && blendTexture) {
+    if (distortion && *gl->blendTexture) {
         // The window is multiplied by the blend map.
         if (target != GL_TEXTURE_2D) {
             glDisable(target);
             glEnable(GL_TEXTURE_2D);
         }
-        glBindTexture(GL_TEXTURE_2D, blendTexture);
+        glBindTexture(GL_TEXTURE_2D, gl->blendTexture->get());
         glEnable(GL_BLEND);
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
         // The map's quad, less the tiles where it is white (multiplying by 1 changes nothing).
-        glCallList(blendList);
+        glCallList(gl->blendList->base());
     }
 
     glMatrixMode(GL_PROJECTION);
@@ -257,7 +257,7 @@ bool Compositor::resultIsOpaque() const {
     // pipeline, exposure and gamma keep alpha 1); only the colour matrix's bottom row can
     // change it while the program runs.
     const bool programRuns = effectMode != 0 && !((effectMode & TOVK_EFFECT_DISTORTION) && meshDistortion);
-    if (!programRuns || !(effectMode & TOVK_EFFECT_COLORMATRIX) || program == 0)
+    if (!programRuns || !(effectMode & TOVK_EFFECT_COLORMATRIX) || !*gl->program)
         return true;
     const float* m = colorMatrix.ptr();
     return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
@@ -268,20 +268,20 @@ void Compositor::activateShaders() {
         return;
     if (programOutdated)
         buildShader();
-    glUseProgramObjectARB(program);
-    if (!program)
+    const GLhandleARB handle = gl->program->get();
+    glUseProgramObjectARB(handle);
+    if (!handle)
         return;
-    const GLhandleARB handle = program;
     glUniform1iARB(glGetUniformLocationARB(handle, "textureImage"), 0);
     if (effectMode & TOVK_EFFECT_DISTORTION) {
         glUniform1iARB(glGetUniformLocationARB(handle, "textureDistortion"), 1);
         // Make sure the map is on unit 1 even if the host used that unit in between; the
         // host's active unit stays as it was.
-        if (distortionTexture) {
+        if (*gl->distortionTexture) {
             GLint activeUnit = GL_TEXTURE0;
             glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, distortionTexture);
+            glBindTexture(GL_TEXTURE_2D, gl->distortionTexture->get());
             glActiveTexture(static_cast<GLenum>(activeUnit));
         }
     }
@@ -395,43 +395,23 @@ bool Compositor::setDistortionMap(const char* path) {
     if (currentGlContextKind() == GlContextKind::NoContext)
         return false;
     MapImage map;
-    if (!map.load(path))
+    if (!map.load(path, maxTextureSize()))
         return false;
 
     if (!meshDistortion) {
         glActiveTexture(GL_TEXTURE1);
         glEnable(GL_TEXTURE_2D);
-        if (distortionTexture && glIsTexture(distortionTexture))
-            glDeleteTextures(1, &distortionTexture);
-        distortionTexture = map.createTexture();
+        gl->distortionTexture->reset();
+        *gl->distortionTexture = createMapTexture(map);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glDisable(GL_TEXTURE_2D);
         glActiveTexture(GL_TEXTURE0);
-        return distortionTexture != 0 && glIsTexture(distortionTexture);
+        return static_cast<bool>(*gl->distortionTexture);
     }
 
-    const int w = map.width, h = map.height, b = map.channels;
-    if (meshList && glIsList(meshList))
-        glDeleteLists(meshList, 1);
-    meshList = glGenLists(1);
-    glNewList(meshList, GL_COMPILE);
-    for (int j = 0; j < meshRows; ++j) {
-        glBegin(GL_QUAD_STRIP);
-        for (int i = 0; i <= meshColumns; ++i) {
-            for (int k = j; k <= j + 1; ++k) {
-                const long px = static_cast<long>(i) * (w - 1) / meshColumns;
-                const long py = static_cast<long>(k) * (h - 1) / meshRows;
-                const unsigned char* pixel = map.pixels.data() + (py * w + px) * b;
-                float s, t;
-                decodeMapPixel(pixel, s, t);
-                glTexCoord2f(s, t);
-                glVertex3f(static_cast<float>(i) / meshColumns, static_cast<float>(k) / meshRows, 0.0f);
-            }
-        }
-        glEnd();
-    }
-    glEndList();
+    gl->meshList->reset();
+    *gl->meshList = compileDistortionMesh(buildDistortionMesh(map, meshColumns, meshRows));
     return true;
 }
 
@@ -440,54 +420,17 @@ bool Compositor::setBlendMap(const char* path) {
     if (currentGlContextKind() == GlContextKind::NoContext)
         return false;
     MapImage map;
-    if (!map.load(path))
+    if (!map.load(path, maxTextureSize()))
         return false;
-    if (blendTexture && glIsTexture(blendTexture))
-        glDeleteTextures(1, &blendTexture);
-    blendTexture = map.createTexture();
+    gl->blendTexture->reset();
+    *gl->blendTexture = createMapTexture(map);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
-
-    // Blend maps are white but for their edge ramps: the blend pass covers only the tiles that
-    // hold other values, in runs along each row of tiles. Positions and texture coordinates
-    // are those of the full quad, so every covered pixel samples the map as before.
-    if (blendList && glIsList(blendList))
-        glDeleteLists(blendList, 1);
-    blendList = glGenLists(1);
-    const int tile = 32;
-    const int w = map.width, h = map.height;
-    glNewList(blendList, GL_COMPILE);
-    glBegin(GL_QUADS);
-    for (int r0 = 0; r0 < h; r0 += tile) {
-        const int r1 = std::min(r0 + tile, h);
-        int runStart = -1;
-        const int tilesAcross = (w + tile - 1) / tile;
-        for (int tx = 0; tx <= tilesAcross; ++tx) {
-            const int c0 = tx * tile;
-            const bool covered = tx < tilesAcross && !map.isWhite(c0, r0, tile, tile);
-            if (covered && runStart < 0)
-                runStart = c0;
-            if (!covered && runStart >= 0) {
-                const int c1 = std::min(c0, w);
-                const float s0 = static_cast<float>(static_cast<double>(runStart) / w);
-                const float s1 = static_cast<float>(static_cast<double>(c1) / w);
-                const float t0 = static_cast<float>(static_cast<double>(r0) / h);
-                const float t1 = static_cast<float>(static_cast<double>(r1) / h);
-                glTexCoord2f(s0, t0);
-                glVertex3f(s0 - 0.5f, t0 - 0.5f, -1.0f);
-                glTexCoord2f(s1, t0);
-                glVertex3f(s1 - 0.5f, t0 - 0.5f, -1.0f);
-                glTexCoord2f(s1, t1);
-                glVertex3f(s1 - 0.5f, t1 - 0.5f, -1.0f);
-                glTexCoord2f(s0, t1);
-                glVertex3f(s0 - 0.5f, t1 - 0.5f, -1.0f);
-                runStart = -1;
-            }
-        }
-    }
-    glEnd();
-    glEndList();
+    // The blend pass covers only the tiles that are not white; positions and texture
+    // coordinates are those of the full quad, so every covered pixel samples the map as before.
+    gl->blendList->reset();
+    *gl->blendList = compileBlendQuads(buildBlendQuads(map));
     return true;
 }
 
@@ -525,7 +468,7 @@ void Compositor::setDistortionMeshResolution(int columns, int rows) {
     meshColumns = columns;
     meshRows = rows;
     // Rebuild whatever form of the map is loaded, so the mesh takes the new resolution.
-    if (distortionTexture || meshList)
+    if (*gl->distortionTexture || *gl->meshList)
         setDistortionMap(distortionMapFileName.c_str());
 }
 

@@ -96,7 +96,7 @@ public:
     int getHorizontalResolutionOfDisotrtionMesh() const { return meshColumns; }
     int getVerticalResolutionOfDisotrtionMesh() const { return meshRows; }
 
-    unsigned int getProgram() const { return program; }
+    unsigned int getProgram() const;
     // The fragment source of the current effect settings (what buildShader compiles).
     std::string getFragmentSource() const;
 
@@ -132,17 +132,16 @@ private:
     float gamma[4] = {1, 1, 1, 1};
     float exposure[4] = {1, 1, 1, 1};
     Matrix colorMatrix;
-    unsigned int program = 0;
     bool programOutdated = false; // settings changed while no context was current
     bool meshDistortion = true;
     int meshColumns = 64, meshRows = 64;
     bool antialiasDistortion = false;
-    unsigned int distortionTexture = 0;
     std::string distortionMapFileName;
     std::string blendMapFileName;
-    unsigned int meshList = 0;
-    unsigned int blendTexture = 0;
-    unsigned int blendList = 0; // the blend map's quads, leaving out its all-white tiles
+    // The program, the distortion and blend textures and the display lists of the mesh and the
+    // blend quads (defined with the implementation).
+    struct GlObjects;
+    std::unique_ptr<GlObjects> gl;
 };
 
 } // namespace tovk

@@ -1,8 +1,9 @@
 // An 8-bit distortion or blend map read through OpenImageIO: 3 or 4 channels, first stored row
-// (the top edge) first, rows tightly packed.
+// (the top edge) first, rows tightly packed. Plain data: no OpenGL.
 #ifndef TOVK_MAPIMAGE_H
 #define TOVK_MAPIMAGE_H
 
+#include <cstddef>
 #include <vector>
 
 namespace tovk {
@@ -13,9 +14,13 @@ struct MapImage {
     int channels = 0; // 3 (RGB) or 4 (RGBA)
     std::vector<unsigned char> pixels;
 
-    bool load(const char* path);
-    // Uploads the map as a 2D texture bound to GL_TEXTURE_2D on the active unit; 0 on failure.
-    unsigned int createTexture() const;
+    // Reads the file; maps wider or taller than maxSize (the largest texture) are refused from
+    // their header. A failure other than an empty path is reported on standard error with the
+    // image library's reason.
+    bool load(const char* path, int maxSize);
+    const unsigned char* pixel(int x, int row) const {
+        return pixels.data() + (static_cast<std::size_t>(row) * width + x) * channels;
+    }
     // True when every channel of the tile-sized rectangle at (x, row) is 255.
     bool isWhite(int x, int row, int w, int h) const;
 };

@@ -2,7 +2,8 @@
 
 #include "tovk/GlContextKind.h"
 #include "tovk/PBuffer.h"
-#include "tovk/tovk.h"
+#include "tovk/RttMethod.h"
+#include "tovk/Diagnostics.h"
 
 #include <epoxy/gl.h>
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 namespace tovk {
 
@@ -46,122 +48,30 @@ void RTTBuffer::init(unsigned int targetIn, int typeIn, int widthIn, int heightI
     bufferWidth = powerOfTwoSize(width);
     bufferHeight = powerOfTwoSize(height);
 
-    const GLenum pixelFormat = alpha ? GL_RGBA : GL_RGB;
-    const GLenum pixelType = fp ? GL_FLOAT : GL_UNSIGNED_BYTE;
-    const GLenum floatFormat = alpha ? GL_RGBA16F : GL_RGB16F;
-    // The host copy holds the power-of-two size, and at least the rendered size: sizes above
-    // 4096 are uploaded and read back whole.
-    const size_t hostCount = readBackCount();
-
-    glGenTextures(1, &texture);
-    glBindTexture(target, texture);
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-
-    auto allocateHostCopy = [&]() -> const void* {
-        if (fp) {
-            fpTextureBuffer.reset(new float[hostCount]());
-            return fpTextureBuffer.get();
-        }
-        textureBuffer.reset(new unsigned char[hostCount]());
-        return textureBuffer.get();
-    };
-
-    // A size no texture can hold gets no host copy, pbuffer or framebuffer object: the buffer
-    // then renders nowhere and its read-back and saving fail.
-    if (!sizeFitsTexture())
-        return;
-
-    switch (type) {
-    case TOVK_RTT_READPIXEL:
-    case TOVK_RTT_COPYSUBTEX: {
-        const void* data = allocateHostCopy();
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(fp ? floatFormat : pixelFormat), width, height, 0,
-                     pixelFormat, pixelType, data);
-        break;
-    }
-    case TOVK_RTT_PBUFFER: {
-        pbuffer = std::make_unique<PBuffer>(fp ? "rgba ati_float=16 depth" : "rgba depth", true);
-        pbuffer->initialize(width, height, false, true);
-        const void* data = allocateHostCopy();
-        glBindTexture(target, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(fp ? floatFormat : pixelFormat), width, height, 0,
-                     pixelFormat, pixelType, data);
-        break;
-    }
-    case TOVK_RTT_PBUFFER_RTT: {
-        const bool twoD = target == GL_TEXTURE_2D;
-        const char* mode = fp ? (twoD ? "rgb ati_float=16 depth texture2D" : "rgb ati_float=16 depth textureCUBE")
-                              : (twoD ? "rgba depth texture2D" : "rgba depth textureCUBE");
-        pbuffer = std::make_unique<PBuffer>(mode, true);
-        pbuffer->initialize(width, height, false, true);
-        break;
-    }
-    case TOVK_RTT_FBO: {
-        GLint previousFramebuffer = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &depthBuffer);
-        const GLint internalFormat = static_cast<GLint>(fp ? floatFormat : pixelFormat);
-        if (target == GL_TEXTURE_2D) {
-            glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, pixelFormat, pixelType, nullptr);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        } else {
-            static const GLenum faces[6] = {GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
-                                            GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
-                                            GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Y};
-            for (GLenum face : faces)
-                glTexImage2D(face, 0, internalFormat, width, height, 0, pixelFormat, pixelType, nullptr);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, texture, 0);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        // The host keeps drawing into its own framebuffer until rendering begins.
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-        break;
-    }
-    default: break;
-    }
+    RttFormat format;
+    format.target = target;
+    format.width = width;
+    format.height = height;
+    format.bufferWidth = bufferWidth;
+    format.bufferHeight = bufferHeight;
+    format.alpha = alpha;
+    format.fp = fp;
+    method = makeRttMethod(type, format, sizeFitsTexture());
 }
 
 void RTTBuffer::activate(unsigned int targetIn) {
-    switch (type) {
-    case TOVK_RTT_PBUFFER:
-    case TOVK_RTT_PBUFFER_RTT:
-        if (pbuffer)
-            pbuffer->activate();
-        break;
-    case TOVK_RTT_FBO: {
-        // Remember the host's framebuffer (a toolkit may draw its window into a framebuffer
-        // object of its own) so that ending the rendering returns to it.
-        GLint current = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &current);
-        if (static_cast<GLuint>(current) != fbo)
-            hostFramebuffer = static_cast<unsigned int>(current);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, targetIn, texture, 0);
-        break;
-    }
-    default: break;
-    }
+    if (method)
+        method->activate(targetIn);
 }
 
 void RTTBuffer::deactivate() {
-    switch (type) {
-    case TOVK_RTT_PBUFFER:
-    case TOVK_RTT_PBUFFER_RTT:
-        if (pbuffer)
-            pbuffer->deactivate();
-        break;
-    case TOVK_RTT_FBO: glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer); break;
-    default: break;
-    }
+    if (method)
+        method->deactivate();
+}
+
+void RTTBuffer::copyToTexture(unsigned int targetIn) {
+    if (method)
+        method->copyToTexture(targetIn);
 }
 
 void RTTBuffer::beginRenderToTexture(unsigned int targetIn) {
@@ -179,64 +89,45 @@ void RTTBuffer::endRenderToTexture(unsigned int targetIn) {
         return;
     renderingToTexture = false;
     glPopAttrib();
-    if (type == TOVK_RTT_FBO) {
-        glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer);
-        return;
-    }
-    activate(targetIn);
-    if ((type == TOVK_RTT_PBUFFER || type == TOVK_RTT_PBUFFER_RTT) && pbuffer)
-        pbuffer->swapBuffers();
-    if (type == TOVK_RTT_PBUFFER_RTT && pbuffer)
-        pbuffer->deactivate();
-    copyToTexture(targetIn);
-    if (type == TOVK_RTT_PBUFFER && pbuffer)
-        pbuffer->deactivate();
-}
-
-void RTTBuffer::copyToTexture(unsigned int targetIn) {
-    const GLenum pixelFormat = alpha ? GL_RGBA : GL_RGB;
-    switch (type) {
-    case TOVK_RTT_READPIXEL: {
-        const GLenum pixelType = fp ? GL_FLOAT : GL_UNSIGNED_BYTE;
-        void* host = fp ? static_cast<void*>(fpTextureBuffer.get()) : static_cast<void*>(textureBuffer.get());
-        if (!host)
-            return;
-        glBindTexture(targetIn, texture);
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // Read and upload the rendered size (the host copy has room for it), so that a frame of
-        // any size fills the texture coordinates 0 to 1 as with the other methods.
-        glReadPixels(0, 0, width, height, pixelFormat, pixelType, host);
-        const GLint internalFormat = fp ? (alpha ? GL_RGBA16F : GL_RGB16F) : (alpha ? GL_RGBA : GL_RGB);
-        glTexImage2D(targetIn, 0, internalFormat, width, height, 0, pixelFormat, pixelType, host);
-        glPopClientAttrib();
-        break;
-    }
-    case TOVK_RTT_COPYSUBTEX:
-    case TOVK_RTT_PBUFFER:
-        glBindTexture(targetIn, texture);
-        glCopyTexSubImage2D(targetIn, 0, 0, 0, 0, 0, width, height);
-        break;
-    default: break;
-    }
+    if (method)
+        method->endRender(targetIn);
 }
 
 void RTTBuffer::beginUseTexture() {
     if (usingTexture)
         return;
     usingTexture = true;
-    glBindTexture(target, texture);
-    if (type == TOVK_RTT_PBUFFER_RTT && pbuffer)
-        pbuffer->bind(pb::FRONT_LEFT);
+    glBindTexture(target, getTextureIndex());
+    if (method)
+        method->beginUse();
 }
 
 void RTTBuffer::endUseTexture() {
     if (!usingTexture)
         return;
     usingTexture = false;
-    if (type == TOVK_RTT_PBUFFER_RTT && pbuffer)
-        pbuffer->release(pb::FRONT_LEFT);
+    if (method)
+        method->endUse();
+}
+
+unsigned int RTTBuffer::getTextureIndex() const {
+    return method ? method->texture() : 0;
+}
+
+unsigned char* RTTBuffer::getTextureBuffer() const {
+    return method ? method->hostBytes() : nullptr;
+}
+
+float* RTTBuffer::getFPTextureBuffer() const {
+    return method ? method->hostFloats() : nullptr;
+}
+
+PBuffer* RTTBuffer::getPBuffer() const {
+    return method ? method->pbuffer() : nullptr;
+}
+
+unsigned int RTTBuffer::getFBOIndex() const {
+    return method ? method->framebuffer() : 0;
 }
 
 bool RTTBuffer::sizeFitsTexture() const {
@@ -248,10 +139,8 @@ bool RTTBuffer::sizeFitsTexture() const {
 }
 
 bool RTTBuffer::readPixels(void* dst, unsigned int pixelType) {
-    if (!sizeFitsTexture())
-        return false;
-    // A pbuffer that could not be created renders nowhere; reading would take the window's pixels.
-    if ((type == TOVK_RTT_PBUFFER || type == TOVK_RTT_PBUFFER_RTT) && !(pbuffer && pbuffer->isTexture()))
+    // Only the methods that render off-screen (pbuffer, framebuffer object) hold a frame to read.
+    if (!dst || !method || !method->readable() || !sizeFitsTexture())
         return false;
     const bool wasUsing = usingTexture;
     if (wasUsing)
@@ -275,19 +164,11 @@ bool RTTBuffer::readPixels(void* dst, unsigned int pixelType) {
 }
 
 bool RTTBuffer::getBuffer(unsigned char* dst) {
-    if (type == TOVK_RTT_READPIXEL || type == TOVK_RTT_COPYSUBTEX || fp || !dst)
-        return false;
-    if (type < TOVK_RTT_READPIXEL || type > TOVK_RTT_FBO)
-        return false;
-    return readPixels(dst, GL_UNSIGNED_BYTE);
+    return !fp && readPixels(dst, GL_UNSIGNED_BYTE);
 }
 
 bool RTTBuffer::getFPBuffer(float* dst) {
-    if (type == TOVK_RTT_READPIXEL || type == TOVK_RTT_COPYSUBTEX || !fp || !dst)
-        return false;
-    if (type < TOVK_RTT_READPIXEL || type > TOVK_RTT_FBO)
-        return false;
-    return readPixels(dst, GL_FLOAT);
+    return fp && readPixels(dst, GL_FLOAT);
 }
 
 size_t RTTBuffer::readBackCount() const {
@@ -315,11 +196,11 @@ std::unique_ptr<float[]> RTTBuffer::getFPBuffer() {
 }
 
 bool RTTBuffer::saveBuffer(const char* path) {
-    if (!path || type == TOVK_RTT_READPIXEL || type == TOVK_RTT_COPYSUBTEX)
+    if (!path || !method || !method->readable())
         return false;
     auto output = OIIO::ImageOutput::create(path);
     if (!output) {
-        OIIO::geterror(); // clear the image library's message; the result says it all
+        printDiagnostic(std::string("tovk: cannot save the buffer as ") + path, OIIO::geterror());
         return false;
     }
     const bool wasUsing = usingTexture;
@@ -349,7 +230,7 @@ bool RTTBuffer::saveBuffer(const char* path) {
             saved = output->close() && saved;
         }
         if (!saved)
-            output->geterror();
+            printDiagnostic(std::string("tovk: cannot save the buffer as ") + path, output->geterror());
     }
     if (wasUsing)
         beginUseTexture();
@@ -368,24 +249,9 @@ void RTTBuffer::finishOpenRender() {
 }
 
 void RTTBuffer::clear() {
-    const bool haveContext = currentGlContextKind() != GlContextKind::NoContext;
-    if (pbuffer) {
-        pbuffer->destroy();
-        pbuffer.reset();
-    }
-    if (haveContext) {
-        if (texture && glIsTexture(texture))
-            glDeleteTextures(1, &texture);
-        if (fbo && glIsFramebuffer(fbo))
-            glDeleteFramebuffers(1, &fbo);
-        if (depthBuffer && glIsRenderbuffer(depthBuffer))
-            glDeleteRenderbuffers(1, &depthBuffer);
-    }
-    texture = 0;
-    fbo = 0;
-    depthBuffer = 0;
-    textureBuffer.reset();
-    fpTextureBuffer.reset();
+    // The method's GL names are deleted while a context is current and forgotten otherwise;
+    // its pbuffer and host copy are released either way.
+    method.reset();
 }
 
 } // namespace tovk

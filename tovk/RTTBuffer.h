@@ -11,6 +11,7 @@
 namespace tovk {
 
 class PBuffer;
+class RttMethod;
 
 class TOVK_API RTTBuffer {
 public:
@@ -44,11 +45,11 @@ public:
     int getBufferHeight() const { return bufferHeight; }
     bool hasAlpha() const { return alpha; }
     bool isFPBuffer() const { return fp; }
-    unsigned int getTextureIndex() const { return texture; }
-    unsigned char* getTextureBuffer() const { return textureBuffer.get(); }
-    float* getFPTextureBuffer() const { return fpTextureBuffer.get(); }
-    PBuffer* getPBuffer() const { return pbuffer.get(); }
-    unsigned int getFBOIndex() const { return fbo; }
+    unsigned int getTextureIndex() const;
+    unsigned char* getTextureBuffer() const;
+    float* getFPTextureBuffer() const;
+    PBuffer* getPBuffer() const;
+    unsigned int getFBOIndex() const;
     bool isRenderingToTexture() const { return renderingToTexture; }
     bool isUsingTexture() const { return usingTexture; }
 
@@ -75,13 +76,9 @@ private:
     int height = 256;
     int bufferWidth = 256;
     int bufferHeight = 256;
-    unsigned int texture = 0;
-    std::unique_ptr<unsigned char[]> textureBuffer;
-    std::unique_ptr<float[]> fpTextureBuffer;
-    std::unique_ptr<PBuffer> pbuffer;
-    unsigned int fbo = 0;
-    unsigned int depthBuffer = 0;
-    unsigned int hostFramebuffer = 0; // bound again when rendering into the FBO ends
+    // The method chosen at init, holding the texture and whatever the method renders into
+    // (host copy, pbuffer or framebuffer object); null before init.
+    std::unique_ptr<RttMethod> method;
     bool renderingToTexture = false;
     bool usingTexture = false;
     unsigned int renderTarget = 0; // the target the open render was begun with

@@ -33,43 +33,34 @@ bool compile(GLhandleARB shader, const char* source) {
 
 } // namespace
 
-unsigned int createShader(const char* vertexSource, const char* fragmentSource) {
-    GLhandleARB vertex = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
-    GLhandleARB fragment = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
-    if (!compile(vertex, vertexSource)) {
+wexaUtil::GlProgram createShader(const char* vertexSource, const char* fragmentSource) {
+    // ARB handles are the program and shader names of the context, so the handles delete them.
+    wexaUtil::GlShader vertex(glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB));
+    wexaUtil::GlShader fragment(glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB));
+    if (!compile(vertex.get(), vertexSource)) {
         std::fprintf(stderr, "error : Compile error in vertex shader.\n");
-        glDeleteObjectARB(vertex);
-        glDeleteObjectARB(fragment);
-        return 0;
+        return {};
     }
-    if (!compile(fragment, fragmentSource)) {
+    if (!compile(fragment.get(), fragmentSource)) {
         std::fprintf(stderr, "error : Compile error in fragment shader.\n");
-        glDeleteObjectARB(vertex);
-        glDeleteObjectARB(fragment);
-        return 0;
+        return {};
     }
-    GLhandleARB program = glCreateProgramObjectARB();
-    glAttachObjectARB(program, vertex);
-    glAttachObjectARB(program, fragment);
+    wexaUtil::GlProgram program(glCreateProgramObjectARB());
+    glAttachObjectARB(program.get(), vertex.get());
+    glAttachObjectARB(program.get(), fragment.get());
     // The shader objects live on inside the program until it is deleted.
-    glDeleteObjectARB(vertex);
-    glDeleteObjectARB(fragment);
-    glLinkProgramARB(program);
+    vertex.reset();
+    fragment.reset();
+    glLinkProgramARB(program.get());
     GLint status = 0;
-    glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &status);
-    printInfoLog(program);
+    glGetObjectParameterivARB(program.get(), GL_OBJECT_LINK_STATUS_ARB, &status);
+    printInfoLog(program.get());
     if (status == 0) {
         std::fprintf(stderr, "error : GLSL link error.\n");
-        glDeleteObjectARB(program);
-        return 0;
+        return {};
     }
     glUseProgramObjectARB(0);
-    return static_cast<unsigned int>(program);
-}
-
-void deleteShaderProgram(unsigned int program) {
-    if (program)
-        glDeleteObjectARB(static_cast<GLhandleARB>(program));
+    return program;
 }
 
 } // namespace tovk

@@ -3,12 +3,12 @@
 #ifndef TOVK_SHADERPROGRAM_H
 #define TOVK_SHADERPROGRAM_H
 
+#include "util/GlObject.h"
+
 namespace tovk {
 
-// The linked program object, or 0 when compiling or linking failed.
-unsigned int createShader(const char* vertexSource, const char* fragmentSource);
-
-void deleteShaderProgram(unsigned int program);
+// The linked program object, or an empty handle when compiling or linking failed.
+wexaUtil::GlProgram createShader(const char* vertexSource, const char* fragmentSource);
 
 } // namespace tovk
 

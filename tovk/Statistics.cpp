@@ -1,7 +1,10 @@
 #include "tovk/Statistics.h"
 
+#include "tovk/ContextBound.h"
+#include "tovk/Diagnostics.h"
 #include "tovk/GlContextKind.h"
 #include "tovk/StatisticsFont.h"
+#include "util/GlObject.h"
 
 #include <epoxy/gl.h>
 
@@ -11,6 +14,10 @@
 #include <cstring>
 
 namespace tovk {
+
+struct Statistics::FontLists {
+    ContextBound<wexaUtil::GlDisplayLists> lists;
+};
 
 namespace {
 
@@ -33,21 +40,20 @@ std::string format(const char* pattern, ...) {
 } // namespace
 
 // The millisecond clock needs no resolution request here, so timerPeriod stays 0.
-Statistics::Statistics() = default;
+Statistics::Statistics() : font(std::make_unique<FontLists>()) {}
 
-Statistics::~Statistics() {
-    if (listBase && currentGlContextKind() != GlContextKind::NoContext && glIsList(listBase))
-        glDeleteLists(listBase, 96);
-}
+// The font's lists are deleted while a context is current and forgotten otherwise.
+Statistics::~Statistics() = default;
 
 void Statistics::init() {
     if (currentGlContextKind() == GlContextKind::NoContext)
         return;
-    if (listBase && glIsList(listBase))
-        glDeleteLists(listBase, 96);
-    listBase = glGenLists(96);
-    if (listBase && !buildBitmapFontLists(listBase, "Arial", 20))
-        std::fprintf(stderr, "tovk: no font for the statistics overlay\n");
+    wexaUtil::GlDisplayLists& lists = *font->lists;
+    lists.reset();
+    lists = wexaUtil::GlDisplayLists(96);
+    std::string reason;
+    if (lists && !buildBitmapFontLists(lists.base(), "Arial", 20, reason))
+        printDiagnostic("tovk: no font for the statistics overlay", reason);
 }
 
 void Statistics::update() {
@@ -118,13 +124,13 @@ std::vector<Statistics::Line> Statistics::lines() const {
 void Statistics::drawString(int x, int y, const char* text) {
     glRasterPos2i(x, y);
     glPushAttrib(GL_LIST_BIT);
-    glListBase(listBase - 32);
+    glListBase(font->lists->base() - 32);
     glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_UNSIGNED_BYTE, text);
     glPopAttrib();
 }
 
 void Statistics::draw() {
-    if (!shown || !listBase)
+    if (!shown || !*font->lists)
         return;
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);

@@ -7,6 +7,7 @@
 #include "tovk/TovkExport.h"
 #include "tovk/tovk.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,10 @@ protected:
     void drawString(int x, int y, const char* text);
 
 private:
-    unsigned int listBase = 0;
+    // The 96 display lists of the overlay's font, characters 32 to 127 (defined with the
+    // implementation).
+    struct FontLists;
+    std::unique_ptr<FontLists> font;
     bool shown = true;
     unsigned int timerPeriod = 0;
     int frameCount = 0;

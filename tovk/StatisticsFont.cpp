@@ -35,9 +35,17 @@ std::string findFontFile(const char* family) {
     return path;
 }
 
+// FreeType's message for an error code, or its number when the library was built without them.
+std::string freeTypeReason(FT_Error error) {
+    if (const char* text = FT_Error_String(error))
+        return text;
+    return "FreeType error " + std::to_string(error);
+}
+
 struct FreeTypeLibrary {
     FT_Library library = nullptr;
-    FreeTypeLibrary() { FT_Init_FreeType(&library); }
+    FT_Error error = 0;
+    FreeTypeLibrary() { error = FT_Init_FreeType(&library); }
     ~FreeTypeLibrary() {
         if (library)
             FT_Done_FreeType(library);
@@ -54,16 +62,22 @@ struct FreeTypeFace {
 
 } // namespace
 
-bool buildBitmapFontLists(unsigned int listBase, const char* family, int pixelHeight) {
+bool buildBitmapFontLists(unsigned int listBase, const char* family, int pixelHeight, std::string& reason) {
     const std::string file = findFontFile(family);
-    if (file.empty())
+    if (file.empty()) {
+        reason = std::string("fontconfig has no font for \"") + family + "\"";
         return false;
+    }
     FreeTypeLibrary ft;
-    if (!ft.library)
+    if (!ft.library) {
+        reason = "FreeType did not start: " + freeTypeReason(ft.error);
         return false;
+    }
     FreeTypeFace face;
-    if (FT_New_Face(ft.library, file.c_str(), 0, &face.face) != 0)
+    if (const FT_Error error = FT_New_Face(ft.library, file.c_str(), 0, &face.face)) {
+        reason = file + ": " + freeTypeReason(error);
         return false;
+    }
     FT_Set_Pixel_Sizes(face.face, 0, static_cast<FT_UInt>(pixelHeight));
 
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);

@@ -3,11 +3,13 @@
 #ifndef TOVK_STATISTICSFONT_H
 #define TOVK_STATISTICSFONT_H
 
+#include <string>
+
 namespace tovk {
 
 // Compiles the 96 lists starting at `listBase` for a character height of `pixelHeight` pixels;
-// false when no font could be found or rasterised.
-bool buildBitmapFontLists(unsigned int listBase, const char* family, int pixelHeight);
+// false when no font could be found or rasterised, with the reason in `reason`.
+bool buildBitmapFontLists(unsigned int listBase, const char* family, int pixelHeight, std::string& reason);
 
 } // namespace tovk
 

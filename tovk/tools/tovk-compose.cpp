@@ -4,6 +4,7 @@
 #include "tovk/tools/OffscreenContext.h"
 
 #include "tovk/tovk.h"
+#include "util/GlObject.h"
 
 #include <epoxy/gl.h>
 
@@ -160,9 +161,9 @@ int main(int argc, char** argv) {
                     std::to_string(outWidth) + "x" + std::to_string(outHeight) + ": larger than the largest texture (" +
                     std::to_string(maxTexture) + ")");
 
-    GLuint inputTexture = 0;
-    glGenTextures(1, &inputTexture);
-    glBindTexture(GL_TEXTURE_2D, inputTexture);
+    // Declared after the context: the GL names are deleted while it is still current.
+    const wexaUtil::GlTexture inputTexture = wexaUtil::makeGlTexture();
+    glBindTexture(GL_TEXTURE_2D, inputTexture.get());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -195,18 +196,17 @@ int main(int argc, char** argv) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, inWidth, inHeight);
     tovkBeginRender(GL_TEXTURE_2D);
-    drawFrame(inputTexture);
+    drawFrame(inputTexture.get());
     tovkEndRender(GL_TEXTURE_2D, 0);
 
     // The composited picture goes into a float target of the output size.
-    GLuint target = 0, framebuffer = 0;
-    glGenTextures(1, &target);
-    glBindTexture(GL_TEXTURE_2D, target);
+    const wexaUtil::GlTexture target = wexaUtil::makeGlTexture();
+    glBindTexture(GL_TEXTURE_2D, target.get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, outWidth, outHeight, 0, GL_RGBA, GL_FLOAT, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    const wexaUtil::GlFramebuffer framebuffer = wexaUtil::makeGlFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.get(), 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return fail("cannot create the output target");
     glViewport(0, 0, outWidth, outHeight);
@@ -218,9 +218,6 @@ int main(int argc, char** argv) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, outWidth, outHeight, GL_RGBA, GL_FLOAT, result.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &target);
-    glDeleteTextures(1, &inputTexture);
     tovkDestroy();
 
     auto out = OIIO::ImageOutput::create(options.output);
