@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -158,6 +159,83 @@ TEST_F(CompositorDrawTest, DistortionMapsMoveThePictureAsEncoded) {
                 worst = std::max(worst, channelDifference(windowPixel(window, x, y), input.at(sx, sy)));
             }
         EXPECT_LE(worst, 3);
+    }
+}
+
+// A curved map: a horizontal bulge that grows down the picture and a vertical stretch that is
+// not linear. Source point (u from the left, v from the top) of the output point (x, row from
+// the top), all within 0..1 so that nothing is clamped.
+void curvedMap(double x, double row, double& u, double& v) {
+    const double pi = 3.14159265358979323846;
+    u = 0.1 + 0.8 * x + 0.08 * std::sin(pi * row);
+    v = 0.05 + 0.9 * row * (0.5 + 0.5 * row);
+}
+
+TEST_F(CompositorDrawTest, CurvedMapLooksTheSameThroughTheShaderAndACoarseMesh) {
+    // The shader reads one map pixel per output pixel (encoded at pixel centres); the mesh takes
+    // the map at its grid points, so its map holds columns + 1 by rows + 1 points.
+    const struct {
+        const char* name;
+        bool mesh;
+        bool antialias;
+        int cells; // mesh columns and rows
+    } paths[] = {
+        {"shader", false, false, 0},
+        {"antialiased shader", false, true, 0},
+        {"coarse mesh", true, false, 16},
+        {"fine mesh", true, false, 64},
+    };
+    const Picture input = Picture::gradient(size, size);
+    std::vector<std::vector<unsigned char>> pictures;
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        compositor = std::make_unique<tovk::Compositor>();
+        compositor->setup(GL_TEXTURE_2D, TOVK_RTT_FBO, size, size, false, false);
+        compositor->setMeshDistortion(path.mesh);
+        compositor->setAntialiasDistortion(path.antialias);
+        if (path.mesh)
+            compositor->setDistortionMeshResolution(path.cells, path.cells);
+        compositor->setEffectMode(TOVK_EFFECT_DISTORTION);
+        const int mapSize = path.mesh ? path.cells + 1 : size;
+        const std::string map =
+            writeMap(std::string("curved-") + path.name + ".png", mapSize, [&](int x, int row, unsigned char rgb[3]) {
+                double u, v;
+                if (path.mesh)
+                    curvedMap(double(x) / path.cells, double(row) / path.cells, u, v);
+                else
+                    curvedMap((x + 0.5) / size, (row + 0.5) / size, u, v);
+                encodeMapPixel(u, v, rgb);
+            });
+        ASSERT_TRUE(compositor->setDistortionMap(map.c_str()));
+        renderFrame(input);
+        pictures.push_back(composite());
+
+        // Each path shows the gradient where the map sends each output pixel: red grows with
+        // the source column, green with the source row (bottom-up). A shift of one pixel
+        // changes a channel by 4.
+        int worst = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                double u, v;
+                curvedMap((x + 0.5) / size, (size - 1 - y + 0.5) / size, u, v);
+                const double sourceX = u * size - 0.5, sourceY = (1.0 - v) * size - 0.5;
+                const unsigned char* px = windowPixel(pictures.back(), x, y);
+                worst = std::max(worst, static_cast<int>(std::lround(std::abs(px[0] - sourceX * 255.0 / (size - 1)))));
+                worst = std::max(worst, static_cast<int>(std::lround(std::abs(px[1] - sourceY * 255.0 / (size - 1)))));
+            }
+        EXPECT_LE(worst, 3);
+    }
+    ASSERT_EQ(pictures.size(), std::size(paths));
+    // The mesh interpolates the map linearly between its grid points; on this smooth map the
+    // pictures stay within a couple of levels of the shader's, pixel for pixel.
+    for (size_t i = 1; i < pictures.size(); ++i) {
+        SCOPED_TRACE(paths[i].name);
+        int worst = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                worst =
+                    std::max(worst, channelDifference(windowPixel(pictures[i], x, y), windowPixel(pictures[0], x, y)));
+        EXPECT_LE(worst, 2);
     }
 }
 
