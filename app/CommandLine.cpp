@@ -30,7 +30,7 @@ void apply(QVarnelMainWindow& window, const QStringList& arguments) {
              window.renderer().setRenderMode(RenderMode::Camera);
              window.view()->update();
          }},
-        // Recognised; the Sliced mode is reached through the saved settings.
+        // Accepted and ignored: the Sliced view does not draw through the projector correction yet.
         {QStringLiteral("-viewSliced"), [] {}},
         {QStringLiteral("-viewCubeFront"), [&] { window.on_actionViewCubeFront_triggered(); }},
         {QStringLiteral("-viewCubeBack"), [&] { window.on_actionViewCubeBack_triggered(); }},

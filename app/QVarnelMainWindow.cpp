@@ -8,6 +8,9 @@
 #include "view/QVarnelWidget.h"
 #include "ui_QVarnelMainWindow.h"
 
+#include <QFileInfo>
+#include <QStatusBar>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenuBar>
@@ -148,17 +151,19 @@ bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path) {
     } else {
         ui_->varnel->makeCurrent();
         r.startTransition();
-        switch (layout) {
-        case Layout::CubeMap: loaded = r.loadCubeMap(local); break;
-        case Layout::DomeMaster: loaded = r.loadDomeMaster(local); break;
-        case Layout::Panorama: loaded = r.loadPanorama(local); break;
-        }
+        loaded = r.load(layout, local);
     }
 
-    if (loaded)
+    if (loaded) {
         setWindowTitle(QString::fromLocal8Bit(r.fileName().c_str()) + QStringLiteral(" - ") + ApplicationName);
-    else
+        statusBar()->clearMessage();
+    } else {
         setWindowTitle(ApplicationName);
+        // Say why: the view shows the same reason in its information text.
+        const std::string why = ui_->varnel->isValid() ? r.loadStatus().message() : "the view is not shown yet";
+        statusBar()->showMessage(tr("Cannot open %1: %2")
+                                     .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(why.c_str())));
+    }
     syncPlayControls();
     return loaded;
 }

@@ -3,6 +3,8 @@
 // that load files by layout and switch view modes and overlays, the 100 ms tick that keeps
 // the time slider current and polls the joystick, and the slide list stepped by the slides
 // timer and the joystick.
+#include "view/SkyLayout.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -87,7 +89,7 @@ public slots:
     void timeout();
 
 private:
-    enum class Layout { CubeMap, DomeMaster, Panorama };
+    using Layout = wexaMedia::SkyLayout;
     bool loadLayout(Layout layout, const QString& path);
     // Single-file dialog of the File menu; an empty result when cancelled.
     QString chooseFile();

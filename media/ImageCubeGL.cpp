@@ -32,13 +32,6 @@ ImageCubeGL::ImageCubeGL() = default;
 
 ImageCubeGL::~ImageCubeGL() {
     stopSequence();
-    deleteTexture();
-}
-
-void ImageCubeGL::deleteTexture() {
-    if (texture_ != 0 && glIsTexture(texture_))
-        glDeleteTextures(1, &texture_);
-    texture_ = 0;
 }
 
 void ImageCubeGL::stopSequence() {
@@ -48,20 +41,27 @@ void ImageCubeGL::stopSequence() {
 
 void ImageCubeGL::release() {
     stopSequence();
-    deleteTexture();
+    texture_.reset();
     loaded_ = false;
 }
 
+void ImageCubeGL::update() {
+    if (player_)
+        player_->update();
+}
+
 bool ImageCubeGL::open(const std::string& fileName) {
-    if (!isCubeImageFile(fileName))
+    if (!isCubeImageFile(fileName)) {
+        status_ = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::Unsupported, "not a picture of cube faces");
         return false;
+    }
     stopSequence();
-    deleteTexture();
+    texture_.reset();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &maxSize);
     maxFaceSize_ = maxSize > 0 ? static_cast<unsigned>(maxSize) : 0u;
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, texture_);
+    texture_ = wexaUtil::makeGlTexture();
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture_.get());
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -71,7 +71,7 @@ bool ImageCubeGL::open(const std::string& fileName) {
     const bool sequence = EnvironmentConfig::instance().isSequenceName(fileName);
 
     if (!loadFaces(media_.firstFile)) {
-        deleteTexture();
+        texture_.reset();
         return false;
     }
     if (sequence && media_.count > 0) {
@@ -102,11 +102,24 @@ std::vector<std::string> ImageCubeGL::faceNames(const std::string& name) const {
 bool ImageCubeGL::loadFaces(const std::string& name) {
     const std::vector<std::string> names = faceNames(name);
     std::vector<DecodedImage> faces(6);
-    for (std::size_t i = 0; i < 6; ++i)
-        if (!names[i].empty())
-            readImageFile(resolvePathCase(names[i]), CropRect{}, maxFaceSize_, faces[i]);
-    if (!uploadFaces(faces))
+    // When no face reads, the first face's reason says why.
+    wexaUtil::LoadStatus firstFailure =
+        wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::Missing, "no face file is named");
+    bool failureKept = false;
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (names[i].empty())
+            continue;
+        wexaUtil::LoadStatus status;
+        if (!readImageFile(resolvePathCase(names[i]), CropRect{}, maxFaceSize_, faces[i], status) && !failureKept) {
+            firstFailure = status;
+            failureKept = true;
+        }
+    }
+    if (!uploadFaces(faces)) {
+        status_ = firstFailure;
         return false;
+    }
+    status_ = wexaUtil::LoadStatus::success();
     fileName_ = name;
     return true;
 }
@@ -139,7 +152,7 @@ bool ImageCubeGL::uploadFaces(std::vector<DecodedImage>& faces) {
     faceHeight_ = sizeHeight;
     // The internal format is given as the component count 4, as the faces are stored.
     faceInternalFormat_ = 4;
-    glBindTexture(GL_TEXTURE_CUBE_MAP, texture_);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture_.get());
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     GLint unpackBuffer = 0;
     glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
@@ -162,10 +175,10 @@ bool ImageCubeGL::uploadFaces(std::vector<DecodedImage>& faces) {
 }
 
 void ImageCubeGL::bind() {
-    if (texture_ == 0)
+    if (!texture_)
         return;
     glEnable(GL_TEXTURE_CUBE_MAP);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, texture_);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture_.get());
     if (playback_)
         playback_->advance(*player_, [this](ImageSequenceLoader::Frame& faces, int frame) {
             // A frame of which no face can be read keeps the previous faces.

@@ -5,6 +5,8 @@
 // top, bottom -> +Z, -Z, -X, +X, +Y, -Y). Face rows are uploaded top row of the picture first.
 // Sequence frames are decoded ahead on worker threads; the faces change only inside bind().
 #include "media/ImageFile.h"
+#include "media/SkySource.h"
+#include "util/GlObject.h"
 #include "util/MediaName.h"
 
 #include <epoxy/gl.h>
@@ -24,35 +26,41 @@ class SequencePlayback;
 // isStillImageFile's suffixes, or "fit" / "fits"; false for a name without ".".
 bool isCubeImageFile(const std::string& name);
 
-class ImageCubeGL {
+class ImageCubeGL : public SkySource {
 public:
     ImageCubeGL();
     // Releases the cube texture and the sequence player.
-    virtual ~ImageCubeGL();
+    ~ImageCubeGL() override;
     ImageCubeGL(const ImageCubeGL&) = delete;
     ImageCubeGL& operator=(const ImageCubeGL&) = delete;
 
     // Opens a cube name (holding "@face"; a sequence name makes a sequence player). True when
     // at least one face loaded; missing faces get empty storage of the loaded faces' size.
-    bool open(const std::string& fileName);
+    bool open(const std::string& fileName) override;
     // Deletes the cube texture and the sequence player; loaded = false.
-    void release();
+    void release() override;
     // Enables GL_TEXTURE_CUBE_MAP and binds the cube; when the sequence player moved to
     // another frame, loads that frame's faces.
-    void bind();
+    void bind() override;
     // Disables GL_TEXTURE_CUBE_MAP.
-    void unbind();
+    void unbind() override;
+    // Advances the sequence player with the global clock (nothing for a single set of faces).
+    void update() override;
+    Shape shape() const override { return Shape::Cube; }
+    // The face size; the faces are stored with four components, so alpha is always reported.
+    unsigned width() const override { return loaded_ ? static_cast<unsigned>(faceWidth_) : 0u; }
+    unsigned height() const override { return loaded_ ? static_cast<unsigned>(faceHeight_) : 0u; }
+    bool hasAlpha() const override { return loaded_ && (faceInternalFormat_ == 4 || faceInternalFormat_ == GL_RGBA); }
 
     int faceWidth() const { return faceWidth_; }
     int faceHeight() const { return faceHeight_; }
     int faceInternalFormat() const { return faceInternalFormat_; }
-    GLuint texture() const { return texture_; }
+    GLuint texture() const { return texture_.get(); }
     bool isLoaded() const { return loaded_; }
     // The face pattern ("...@face...") last loaded.
-    const std::string& fileName() const { return fileName_; }
-    // The sequence player or null. Owned by this source; whoever holds the renderer's current
-    // player advances it (this source has no update()).
-    wexaAnimation::Player* player() const { return player_.get(); }
+    const std::string& fileName() const override { return fileName_; }
+    // The sequence player or null. Owned by this source.
+    wexaAnimation::Player* player() const override { return player_.get(); }
 
     FaceKind kind() const { return media_.kind; }
     const std::string& pattern() const { return media_.pattern; }
@@ -71,10 +79,9 @@ private:
     // Puts decoded faces (width 0: missing) into the cube texture; false when none is there.
     bool uploadFaces(std::vector<DecodedImage>& faces);
     void stopSequence();
-    void deleteTexture();
 
     std::string fileName_;
-    GLuint texture_ = 0;
+    wexaUtil::GlTexture texture_;
     int faceWidth_ = 512;
     int faceHeight_ = 512;
     int faceInternalFormat_ = GL_RGB;

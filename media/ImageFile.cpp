@@ -1,5 +1,7 @@
 #include "media/ImageFile.h"
 
+#include "util/LoadStatus.h"
+
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
 #include <OpenImageIO/imageio.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace wexaMedia {
@@ -28,6 +31,27 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+wexaUtil::LoadStatus tooLarge(long long width, long long height) {
+    return wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::TooLarge,
+                                         std::to_string(width) + " x " + std::to_string(height) + " pixels");
+}
+
+// Missing or unreadable before any reader looks at the bytes: those reasons are the user's
+// to fix, not the format's.
+wexaUtil::LoadStatus checkReadable(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::Missing, path);
+    if (S_ISDIR(info.st_mode))
+        return wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::Unreadable, "a folder");
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::Unreadable, path);
+    if (info.st_size == 0)
+        return wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage, "empty file");
+    return wexaUtil::LoadStatus::success();
+}
 
 struct TurboJpegHandle {
     tjhandle handle = tjInitDecompress();
@@ -59,18 +83,22 @@ enum class JpegResult { Done, Failed, NotHandled };
 
 // Decodes a JPEG held in memory straight into out (RGB). CMYK/YCCK pictures are left to the
 // general reader.
-JpegResult decodeJpeg(const PixelBuffer& bytes, DecodedImage& out) {
+JpegResult decodeJpeg(const PixelBuffer& bytes, DecodedImage& out, wexaUtil::LoadStatus& status) {
     TurboJpegHandle tj;
     if (!tj.handle)
         return JpegResult::NotHandled;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(tj.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
-                            &subsampling, &colorspace) != 0)
+                            &subsampling, &colorspace) != 0) {
+        status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage, tjGetErrorStr2(tj.handle));
         return JpegResult::Failed;
+    }
     if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK)
         return JpegResult::NotHandled;
-    if (!sizeAcceptable(width, height))
+    if (!sizeAcceptable(width, height)) {
+        status = tooLarge(width, height);
         return JpegResult::Failed;
+    }
     out.width = static_cast<unsigned>(width);
     out.height = static_cast<unsigned>(height);
     out.channels = 4;
@@ -78,24 +106,32 @@ JpegResult decodeJpeg(const PixelBuffer& bytes, DecodedImage& out) {
     out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
     // Any error, a warning about a truncated or corrupt stream included, refuses the picture.
     if (tjDecompress2(tj.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), out.pixels.data(), width,
-                      width * 4, height, TJPF_RGBA, TJFLAG_STOPONWARNING) != 0)
+                      width * 4, height, TJPF_RGBA, TJFLAG_STOPONWARNING) != 0) {
+        status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage, tjGetErrorStr2(tj.handle));
         return JpegResult::Failed;
+    }
     return JpegResult::Done;
 }
 
 // Reads any other format through OpenImageIO into out (3 or 4 channels of 8 bits).
-bool readWithImageIO(const std::string& path, DecodedImage& out) {
+bool readWithImageIO(const std::string& path, DecodedImage& out, wexaUtil::LoadStatus& status) {
     // Keep straight (unassociated) alpha as stored: blending multiplies by alpha itself.
     OIIO::ImageSpec config;
     config.attribute("oiio:UnassociatedAlpha", 1);
     auto input = OIIO::ImageInput::open(path, &config);
     if (!input) {
-        OIIO::geterror(); // drop the message kept for this thread
+        status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage, OIIO::geterror());
         return false;
     }
     const OIIO::ImageSpec spec = input->spec();
-    if (!sizeAcceptable(spec.width, spec.height) || spec.nchannels < 1 || spec.depth > 1)
+    if (!sizeAcceptable(spec.width, spec.height)) {
+        status = tooLarge(spec.width, spec.height);
         return false;
+    }
+    if (spec.nchannels < 1 || spec.depth > 1) {
+        status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage, "no channels or a volume picture");
+        return false;
+    }
     const int fileChannels = std::min(spec.nchannels, 4);
     const bool alpha = spec.alpha_channel >= 0 || fileChannels == 2 || fileChannels == 4;
     const unsigned outChannels = alpha ? 4 : 3;
@@ -112,7 +148,9 @@ bool readWithImageIO(const std::string& path, DecodedImage& out) {
         // Some readers report a damaged file only as an error message, not in the result.
         const bool ok =
             input->read_image(0, 0, 0, fileChannels, OIIO::TypeUInt8, out.pixels.data()) && !input->has_error();
-        input->geterror();
+        const std::string error = input->geterror();
+        if (!ok)
+            status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage, error);
         return ok;
     }
 
@@ -122,9 +160,11 @@ bool readWithImageIO(const std::string& path, DecodedImage& out) {
     OIIO::ImageBuf source(readSpec);
     const bool read =
         input->read_image(0, 0, 0, fileChannels, OIIO::TypeFloat, source.localpixels()) && !input->has_error();
-    input->geterror();
-    if (!read)
+    const std::string error = input->geterror();
+    if (!read) {
+        status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage, error);
         return false;
+    }
     input->close();
     if (linearFloat) {
         // Scene-linear data shown on a display: encode with the sRGB transfer curve.
@@ -145,11 +185,15 @@ bool readWithImageIO(const std::string& path, DecodedImage& out) {
         order.push_back(alphaIndex);
     OIIO::ImageBuf shaped = OIIO::ImageBufAlgo::channels(source, static_cast<int>(order.size()), order);
     if (shaped.has_error()) {
-        shaped.geterror();
+        status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage, shaped.geterror());
         return false;
     }
     out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * outChannels);
-    return shaped.get_pixels(OIIO::ROI::All(), OIIO::TypeUInt8, out.pixels.data());
+    if (!shaped.get_pixels(OIIO::ROI::All(), OIIO::TypeUInt8, out.pixels.data())) {
+        status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage, shaped.geterror());
+        return false;
+    }
+    return true;
 }
 
 // Crops out in place (through ImageBufAlgo) to the pixel rectangle of crop.
@@ -237,13 +281,21 @@ bool predictJpegSize(const std::string& path, const CropRect& crop, unsigned max
 }
 
 bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out) {
+    wexaUtil::LoadStatus status;
+    return readImageFile(path, crop, maxSize, out, status);
+}
+
+bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out,
+                   wexaUtil::LoadStatus& status) {
     bool ok = false;
+    status = checkReadable(path);
     try {
         PixelBuffer jpegBytes;
         JpegResult jpeg = JpegResult::NotHandled;
-        if (readJpegBytes(path, jpegBytes))
-            jpeg = decodeJpeg(jpegBytes, out);
-        ok = jpeg == JpegResult::Done || (jpeg == JpegResult::NotHandled && readWithImageIO(path, out));
+        if (status.ok() && readJpegBytes(path, jpegBytes))
+            jpeg = decodeJpeg(jpegBytes, out, status);
+        ok = status.ok() && (jpeg == JpegResult::Done ||
+                             (jpeg == JpegResult::NotHandled && readWithImageIO(path, out, status)));
         if (ok && !crop.isWhole())
             applyCrop(crop, out);
         if (ok && maxSize > 0 && (out.width > maxSize || out.height > maxSize)) {
@@ -255,9 +307,15 @@ bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSi
             out.width = newW;
             out.height = newH;
         }
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         ok = false;
+        status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::TooLarge, "out of memory");
+    } catch (const std::exception& error) {
+        ok = false;
+        status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage, error.what());
     }
+    if (!ok && status.ok())
+        status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage);
     if (!ok) {
         out.width = out.height = out.channels = 0;
         out.alpha = false;

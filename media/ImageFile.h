@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace wexaUtil {
+class LoadStatus;
+}
+
 namespace wexaMedia {
 
 // Allocator that leaves new elements uninitialised: pixel buffers are written whole by the
@@ -60,6 +64,9 @@ struct CropRect {
 // out.pixels' storage is reused when large enough. Returns false, with out emptied, when the
 // file is missing, empty, truncated, not a picture or too large to hold.
 bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out);
+// The same, and says why it failed (status is success when true is returned).
+bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out,
+                   wexaUtil::LoadStatus& status);
 
 // For a JPEG file: the size readImageFile will give it (after crop and scale), read from the
 // file's header only; its pixels will be 4 bytes without alpha. False for other files.

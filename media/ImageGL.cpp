@@ -42,7 +42,6 @@ ImageGL::ImageGL() = default;
 
 ImageGL::~ImageGL() {
     stopSequence();
-    keepSpare(0, Layout());
     PixelBufferPool::give(std::move(frameImage_.pixels));
 }
 
@@ -55,11 +54,10 @@ void ImageGL::release() {
     stopSequence();
     // The texture's storage is kept (hidden) for the next picture of the same size: a slide
     // show or a re-opened dome master then needs no new storage.
-    if (texture_ != 0 && glIsTexture(texture_)) {
-        keepSpare(texture_, currentLayout());
-        texture_ = 0;
-    }
+    if (texture_)
+        keepSpare(std::move(texture_), currentLayout());
     TextureGL::release();
+    cropReloadPending_ = false;
     fileName_.clear();
     PixelBufferPool::give(std::move(frameImage_.pixels));
     frameImage_ = DecodedImage();
@@ -71,8 +69,10 @@ void ImageGL::update() {
 }
 
 bool ImageGL::open(const std::string& fileName) {
-    if (!isStillImageFile(fileName))
+    if (!isStillImageFile(fileName)) {
+        status_ = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::Unsupported, "not a still picture");
         return false;
+    }
     stopSequence();
     media_ = parseMediaName(fileName);
     const bool sequence = EnvironmentConfig::instance().isSequenceName(fileName);
@@ -80,8 +80,12 @@ bool ImageGL::open(const std::string& fileName) {
         // The host and stereo substitutions can turn an ordinary name into one that does
         // not exist (with no stereo eye set, "hall_l.jpg" becomes "halljpg"). A still that is
         // not a sequence then opens under the name as given rather than not at all.
-        if (sequence || media_.firstFile == fileName || !fileExists(fileName) || !load(fileName))
+        // The reason of the name as resolved is kept unless the name as given opens.
+        const wexaUtil::LoadStatus firstStatus = status_;
+        if (sequence || media_.firstFile == fileName || !fileExists(fileName) || !load(fileName)) {
+            status_ = firstStatus;
             return false;
+        }
         media_.pattern = media_.firstFile = fileName;
     }
     if (sequence && media_.count > 0) {
@@ -115,47 +119,47 @@ bool ImageGL::load(const std::string& fileName) {
     // when the pixels arrive. The current texture stays until the decode has succeeded.
     bool ok = false;
     bool decoded = false;
+    wexaUtil::LoadStatus status;
     unsigned predictedWidth = 0, predictedHeight = 0;
     if (predictJpegSize(path, crop, maxSize, predictedWidth, predictedHeight) &&
         createWouldAllocate(predictedWidth, predictedHeight, GL_RGBA, GL_RGBA)) {
         const Layout layout = layoutFor(predictedWidth, predictedHeight, GL_RGBA, GL_RGBA);
-        const bool spareFits = spareTexture_ != 0 && spareLayout_ == layout;
+        const bool spareFits = spareTexture_ && spareLayout_ == layout;
         if (!spareFits && layout.width == predictedWidth && layout.height == predictedHeight &&
             layout.textureWidth == layout.width && layout.textureHeight == layout.height) {
-            std::thread decoder([&] { ok = readImageFile(path, crop, maxSize, frameImage_); });
-            const GLuint prepared = allocateStorage(layout);
+            std::thread decoder([&] { ok = readImageFile(path, crop, maxSize, frameImage_, status); });
+            wexaUtil::GlTexture prepared = allocateStorage(layout);
             decoder.join();
             decoded = true;
-            keepSpare(prepared, layout);
+            keepSpare(std::move(prepared), layout);
         }
     }
     if (!decoded)
-        ok = readImageFile(path, crop, maxSize, frameImage_);
+        ok = readImageFile(path, crop, maxSize, frameImage_, status);
+    status_ = status;
     if (!ok)
         return false;
     showImage(frameImage_);
     fileName_ = fileName;
     loaded_ = true;
+    cropReloadPending_ = false;
     return true;
 }
 
-void ImageGL::keepSpare(GLuint texture, const Layout& layout) {
-    if (spareTexture_ != 0 && glIsTexture(spareTexture_))
-        glDeleteTextures(1, &spareTexture_);
-    spareTexture_ = texture;
+void ImageGL::keepSpare(wexaUtil::GlTexture texture, const Layout& layout) {
+    spareTexture_ = std::move(texture);
     spareLayout_ = layout;
 }
 
 void ImageGL::showImage(const DecodedImage& image) {
     const GLenum format = image.channels == 4 ? GL_RGBA : GL_RGB;
-    if (spareTexture_ != 0 && createWouldAllocate(image.width, image.height, format, format) &&
+    if (spareTexture_ && createWouldAllocate(image.width, image.height, format, format) &&
         spareLayout_ == layoutFor(image.width, image.height, format, format)) {
         // The spare texture has the very layout: take it instead of making new storage.
-        adoptStorage(spareTexture_, spareLayout_);
-        spareTexture_ = 0;
+        adoptStorage(std::move(spareTexture_), spareLayout_);
         upload(image.pixels.data());
     } else {
-        keepSpare(0, Layout()); // a spare of another layout would only hold memory
+        keepSpare(wexaUtil::GlTexture(), Layout()); // a spare of another layout would only hold memory
         create(image.width, image.height, format, format, image.pixels.data());
     }
     alpha_ = image.alpha;
@@ -172,7 +176,20 @@ void ImageGL::setCrop(float x, float y, float width, float height) {
         startPlayback(playback_->shownFrame(), playback_->wantedFrame());
 }
 
+void ImageGL::setCrop(const CropRect& crop) {
+    const bool changed = crop.x != cropX_ || crop.y != cropY_ || crop.width != cropWidth_ || crop.height != cropHeight_;
+    setCrop(crop.x, crop.y, crop.width, crop.height);
+    // A sequence restarts its decoding with the crop; a single picture is re-read at bind.
+    if (changed && loaded_ && !playback_)
+        cropReloadPending_ = true;
+}
+
 void ImageGL::bind() {
+    if (cropReloadPending_) {
+        cropReloadPending_ = false;
+        const std::string shown = fileName_;
+        load(shown);
+    }
     if (playback_)
         playback_->advance(*player_, [this](ImageSequenceLoader::Frame& parts, int frame) {
             if (parts.empty())

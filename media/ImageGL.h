@@ -54,15 +54,15 @@ public:
     // Crop rectangle in fractions of the loaded image (default 0, 0, 1, 1); applies at the
     // next load (call load(fileName()) to re-crop the current picture).
     void setCrop(float x, float y, float width, float height);
+    // The same; a shown single picture is re-read with a changed crop at the next bind.
+    void setCrop(const CropRect& crop) override;
     float cropX() const { return cropX_; }
     float cropY() const { return cropY_; }
     float cropWidth() const { return cropWidth_; }
     float cropHeight() const { return cropHeight_; }
 
-    // The file whose pixels the texture holds.
-    const std::string& fileName() const { return fileName_; }
     // The sequence player (play controls), or null for a single image. Owned by this source.
-    wexaAnimation::Player* player() const { return player_.get(); }
+    wexaAnimation::Player* player() const override { return player_.get(); }
 
     // The parsed name of the opened file.
     FaceKind kind() const { return media_.kind; }
@@ -78,20 +78,21 @@ private:
     void startPlayback(int shown, int wanted);
     // Puts a decoded picture into the texture.
     void showImage(const DecodedImage& image);
-    // Makes texture the spare storage (deleting the previous spare); 0 just deletes it.
-    void keepSpare(GLuint texture, const Layout& layout);
+    // Makes texture the spare storage (deleting the previous spare); an empty one just
+    // deletes it.
+    void keepSpare(wexaUtil::GlTexture texture, const Layout& layout);
 
-    std::string fileName_;
     MediaName media_; // the parsed name of the opened file
     std::unique_ptr<wexaAnimation::Player> player_;
     float cropX_ = 0.0f;
     float cropY_ = 0.0f;
     float cropWidth_ = 1.0f;
     float cropHeight_ = 1.0f;
+    bool cropReloadPending_ = false; // a changed crop re-reads the shown picture at bind
 
     std::unique_ptr<SequencePlayback> playback_; // a sequence's decoding and frame positions
     DecodedImage frameImage_;                    // the picture being loaded; its storage is reused
-    GLuint spareTexture_ = 0;                    // storage kept for a next picture of the same layout
+    wexaUtil::GlTexture spareTexture_; // storage kept for a next picture of the same layout
     Layout spareLayout_;
 };
 

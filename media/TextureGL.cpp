@@ -16,9 +16,10 @@ unsigned bytesPerPixel(GLenum format) {
     return format == GL_RGBA ? 4u : 3u;
 }
 
-bool rectangleTexturesAvailable() {
-    return epoxy_has_gl_extension("GL_ARB_texture_rectangle") || epoxy_has_gl_extension("GL_EXT_texture_rectangle") ||
-           epoxy_has_gl_extension("GL_NV_texture_rectangle");
+unsigned glLimit(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value > 0 ? static_cast<unsigned>(value) : 0u;
 }
 
 // Unpacks tightly packed client rows for the duration of one upload, whatever pixel-store
@@ -51,22 +52,20 @@ private:
 
 } // namespace
 
-TextureGL::~TextureGL() {
-    deleteTexture();
-}
-
-void TextureGL::deleteTexture() {
-    if (texture_ != 0 && glIsTexture(texture_))
-        glDeleteTextures(1, &texture_);
-    texture_ = 0;
+TextureLimits TextureLimits::query() {
+    TextureLimits limits;
+    limits.rectangleTextures = epoxy_has_gl_extension("GL_ARB_texture_rectangle") ||
+                               epoxy_has_gl_extension("GL_EXT_texture_rectangle") ||
+                               epoxy_has_gl_extension("GL_NV_texture_rectangle");
+    limits.maxTextureSize = glLimit(GL_MAX_TEXTURE_SIZE);
+    limits.maxRectangleSize = limits.rectangleTextures ? glLimit(GL_MAX_RECTANGLE_TEXTURE_SIZE) : 0u;
+    return limits;
 }
 
 void TextureGL::release() {
-    deleteTexture();
+    texture_.reset();
     loaded_ = false;
 }
-
-void TextureGL::update() {}
 
 bool TextureGL::open(const std::string&) {
     return false;
@@ -88,15 +87,19 @@ std::pair<unsigned, unsigned> TextureGL::fitToMaxSize(unsigned width, unsigned h
 }
 
 TextureGL::Layout TextureGL::layoutFor(unsigned width, unsigned height, GLenum internalFormat, GLenum format) const {
+    return layoutFor(width, height, internalFormat, format, TextureLimits::query(), rectangleAllowed_);
+}
+
+TextureGL::Layout TextureGL::layoutFor(unsigned width, unsigned height, GLenum internalFormat, GLenum format,
+                                       const TextureLimits& limits, bool rectangleAllowed) {
     Layout layout;
     layout.internalFormat = internalFormat;
     layout.format = format;
     const bool rectangle =
-        rectangleAllowed_ && rectangleTexturesAvailable() && !(isPowerOfTwoSize(width) && isPowerOfTwoSize(height));
+        rectangleAllowed && limits.rectangleTextures && !(isPowerOfTwoSize(width) && isPowerOfTwoSize(height));
     // Never refuse a picture: shrink it to what the chosen target can hold.
-    GLint maxSize = 0;
-    glGetIntegerv(rectangle ? GL_MAX_RECTANGLE_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &maxSize);
-    unsigned limit = maxSize > 0 ? static_cast<unsigned>(maxSize) : MaxPaddedSize;
+    const unsigned maxSize = rectangle ? limits.maxRectangleSize : limits.maxTextureSize;
+    unsigned limit = maxSize > 0 ? maxSize : MaxPaddedSize;
     if (!rectangle)
         limit = std::min(limit, MaxPaddedSize);
     std::tie(layout.width, layout.height) = fitWithin(width, height, limit);
@@ -127,14 +130,13 @@ void TextureGL::applyLayout(const Layout& layout) {
 }
 
 bool TextureGL::createWouldAllocate(unsigned width, unsigned height, GLenum internalFormat, GLenum format) const {
-    return !(texture_ != 0 && width == width_ && height == height_ && internalFormat == internalFormat_ &&
+    return !(texture_ && width == width_ && height == height_ && internalFormat == internalFormat_ &&
              format == format_);
 }
 
-GLuint TextureGL::allocateStorage(const Layout& layout) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(layout.target, texture);
+wexaUtil::GlTexture TextureGL::allocateStorage(const Layout& layout) {
+    wexaUtil::GlTexture texture = wexaUtil::makeGlTexture();
+    glBindTexture(layout.target, texture.get());
     glTexParameteri(layout.target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(layout.target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(layout.target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -158,10 +160,9 @@ TextureGL::Layout TextureGL::currentLayout() const {
     return layout;
 }
 
-void TextureGL::adoptStorage(GLuint texture, const Layout& layout) {
-    deleteTexture();
+void TextureGL::adoptStorage(wexaUtil::GlTexture texture, const Layout& layout) {
     applyLayout(layout);
-    texture_ = texture;
+    texture_ = std::move(texture);
 }
 
 void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, GLenum format,
@@ -170,7 +171,7 @@ void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, G
         upload(pixels);
         return;
     }
-    deleteTexture();
+    texture_.reset();
 
     const Layout layout = layoutFor(width, height, internalFormat, format);
     PixelBuffer scaled;
@@ -180,8 +181,8 @@ void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, G
     }
     applyLayout(layout);
 
-    glGenTextures(1, &texture_);
-    glBindTexture(target_, texture_);
+    texture_ = wexaUtil::makeGlTexture();
+    glBindTexture(target_, texture_.get());
     glTexParameteri(target_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(target_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(target_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -228,9 +229,9 @@ void TextureGL::writeGuardBorder(const unsigned char* pixels) {
 }
 
 void TextureGL::upload(const unsigned char* pixels) {
-    if (texture_ == 0 || !pixels)
+    if (!texture_ || !pixels)
         return;
-    glBindTexture(target_, texture_);
+    glBindTexture(target_, texture_.get());
     TightUnpack unpack;
     glTexSubImage2D(target_, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), format_,
                     GL_UNSIGNED_BYTE, pixels);
@@ -239,14 +240,14 @@ void TextureGL::upload(const unsigned char* pixels) {
 }
 
 void TextureGL::copyFromFramebuffer(unsigned width, unsigned height) {
-    if (texture_ == 0 || textureWidth_ < width || textureHeight_ < height)
+    if (!texture_ || textureWidth_ < width || textureHeight_ < height)
         return;
-    glBindTexture(target_, texture_);
+    glBindTexture(target_, texture_.get());
     glCopyTexSubImage2D(target_, 0, 0, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
 }
 
 void TextureGL::bind() {
-    if (texture_ == 0)
+    if (!texture_)
         return;
     glEnable(target_);
     if (scaleTexCoords_) {
@@ -259,11 +260,11 @@ void TextureGL::bind() {
                      static_cast<GLfloat>(height_) / static_cast<GLfloat>(textureHeight_), 1.0f);
         glMatrixMode(GL_MODELVIEW);
     }
-    glBindTexture(target_, texture_);
+    glBindTexture(target_, texture_.get());
 }
 
 void TextureGL::unbind() {
-    if (texture_ == 0)
+    if (!texture_)
         return;
     if (scaleTexCoords_) {
         glMatrixMode(GL_TEXTURE);

@@ -13,6 +13,9 @@
 //
 // All operations run on the thread that owns the current GL context (fixed-function,
 // compatibility profile).
+#include "media/SkySource.h"
+#include "util/GlObject.h"
+
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -21,25 +24,33 @@
 
 namespace wexaMedia {
 
-class TextureGL {
+// The GL limits that decide where a picture is held; TextureLimits::query() reads them from the
+// current context, tests and policy code pass their own.
+struct TextureLimits {
+    bool rectangleTextures = false;  // GL_ARB/EXT/NV_texture_rectangle is there
+    unsigned maxTextureSize = 0;     // GL_MAX_TEXTURE_SIZE (0: unknown)
+    unsigned maxRectangleSize = 0;   // GL_MAX_RECTANGLE_TEXTURE_SIZE (0: unknown)
+    static TextureLimits query();
+};
+
+class TextureGL : public SkySource {
 public:
     TextureGL() = default;
-    // Deletes the GL texture if it is live.
-    virtual ~TextureGL();
     TextureGL(const TextureGL&) = delete;
     TextureGL& operator=(const TextureGL&) = delete;
 
     // Deletes the GL texture; the source is empty afterwards (loaded = false).
-    virtual void release();
-    // Per drawn frame, before bind(): advances the source in time. The base does nothing.
-    virtual void update();
+    void release() override;
     // Enables the target, pushes the texture-matrix scale when needed and binds the texture.
     // Does nothing without a texture.
-    virtual void bind();
+    void bind() override;
     // Undoes bind(): pops the texture matrix when it was scaled and disables the target.
-    virtual void unbind();
+    void unbind() override;
     // Opens a file into this source. The base opens nothing and returns false.
-    virtual bool open(const std::string& fileName);
+    bool open(const std::string& fileName) override;
+    Shape shape() const override { return Shape::Flat; }
+    // The file whose pixels the texture holds; empty for the base.
+    const std::string& fileName() const override { return fileName_; }
 
     // Makes the texture hold an image of width x height. pixels: tightly packed rows of
     // unsigned bytes, top row first, 4 bytes a pixel when format is GL_RGBA, else 3; may be
@@ -58,7 +69,7 @@ public:
     // GL_ARB_texture_rectangle. Default true. Takes effect at the next texture creation.
     void setRectangleTexturesAllowed(bool allowed) { rectangleAllowed_ = allowed; }
 
-    GLuint texture() const { return texture_; }
+    GLuint texture() const { return texture_.get(); }
     unsigned textureWidth() const { return textureWidth_; }
     unsigned textureHeight() const { return textureHeight_; }
     GLenum internalFormat() const { return internalFormat_; }
@@ -66,11 +77,11 @@ public:
     GLenum target() const { return target_; }
     bool scaleTexCoords() const { return scaleTexCoords_; }
     // Size of the image held (texture coordinates 0..1 reach exactly these pixels).
-    unsigned width() const { return width_; }
-    unsigned height() const { return height_; }
+    unsigned width() const override { return width_; }
+    unsigned height() const override { return height_; }
     // True when the picture carries alpha. Ask this rather than format(): an opaque picture
     // may be uploaded as 4-byte GL_RGBA pixels, which GL takes fastest.
-    bool hasAlpha() const { return alpha_; }
+    bool hasAlpha() const override { return alpha_; }
     // A file has been loaded or opened successfully.
     bool isLoaded() const { return loaded_; }
 
@@ -83,7 +94,6 @@ public:
     // trunc(other / longer * maxSize) (at least 1).
     static std::pair<unsigned, unsigned> fitToMaxSize(unsigned width, unsigned height, unsigned maxSize);
 
-protected:
     // Where and how create() would hold a picture of a given size and format.
     struct Layout {
         GLenum target = GL_TEXTURE_2D;
@@ -98,23 +108,30 @@ protected:
                    internalFormat == o.internalFormat && format == o.format;
         }
     };
+    // The layout of a picture under the given limits: a rectangle texture of the exact size
+    // when rectangles are allowed and available and the size is not a power of two, else a
+    // padded GL_TEXTURE_2D; a picture larger than the chosen target holds is scaled to fit.
+    static Layout layoutFor(unsigned width, unsigned height, GLenum internalFormat, GLenum format,
+                            const TextureLimits& limits, bool rectangleAllowed = true);
+
+protected:
+    // layoutFor() under this context's limits and this texture's rectangle setting.
     Layout layoutFor(unsigned width, unsigned height, GLenum internalFormat, GLenum format) const;
     // False when create() with these arguments (and pixels) would only upload.
     bool createWouldAllocate(unsigned width, unsigned height, GLenum internalFormat, GLenum format) const;
     // A new texture object with storage (no content) for layout; the current texture is not
     // touched. Lets a source prepare the texture while its picture is still being decoded.
-    static GLuint allocateStorage(const Layout& layout);
+    static wexaUtil::GlTexture allocateStorage(const Layout& layout);
     // Makes texture (from allocateStorage) this object's texture, deleting the previous one.
-    void adoptStorage(GLuint texture, const Layout& layout);
+    void adoptStorage(wexaUtil::GlTexture texture, const Layout& layout);
     // The layout of the texture held now.
     Layout currentLayout() const;
 
-    // Deletes the GL texture if it is live, without touching the other fields.
-    void deleteTexture();
     // Refreshes the padded texture's guard column and row from the picture's edge pixels.
     void writeGuardBorder(const unsigned char* pixels);
 
-    GLuint texture_ = 0;
+    wexaUtil::GlTexture texture_;
+    std::string fileName_;
     unsigned textureWidth_ = 0;
     unsigned textureHeight_ = 0;
     GLenum internalFormat_ = GL_RGB;

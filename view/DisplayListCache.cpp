@@ -1,16 +1,10 @@
 #include "view/DisplayListCache.h"
 
-DisplayListCache::~DisplayListCache() {
-    release();
-}
-
 void DisplayListCache::begin(bool execute) {
     if (!dirty_)
         return;
-    if (listId_ != 0 && glIsList(listId_))
-        glDeleteLists(listId_, 1);
-    listId_ = glGenLists(1);
-    glNewList(listId_, execute ? GL_COMPILE_AND_EXECUTE : GL_COMPILE);
+    list_ = wexaUtil::GlDisplayLists(1);
+    glNewList(list_.base(), execute ? GL_COMPILE_AND_EXECUTE : GL_COMPILE);
     compiling_ = true;
 }
 
@@ -24,12 +18,6 @@ void DisplayListCache::end() {
 }
 
 void DisplayListCache::call() const {
-    if (listId_ != 0)
-        glCallList(listId_);
-}
-
-void DisplayListCache::release() {
-    if (listId_ != 0 && glIsList(listId_))
-        glDeleteLists(listId_, 1);
-    listId_ = 0;
+    if (list_)
+        glCallList(list_.base());
 }

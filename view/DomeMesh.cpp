@@ -1,7 +1,5 @@
 #include "view/DomeMesh.h"
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 
 namespace wexaMedia::DomeMesh {
@@ -15,6 +13,20 @@ double azimuthStep(int n) {
 }
 double elevationStep(int n) {
     return Pi / (2.0 * n);
+}
+
+void beginGroup(MeshData& mesh) {
+    mesh.groupSizes.push_back(0);
+}
+void vertex(MeshData& mesh, double s, double t, double x, double y, double z) {
+    mesh.texCoords.insert(mesh.texCoords.end(), {static_cast<float>(s), static_cast<float>(t)});
+    mesh.positions.insert(mesh.positions.end(), {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+    ++mesh.groupSizes.back();
+}
+void vertex(MeshData& mesh, double s, double t, double r, double x, double y, double z) {
+    mesh.texCoords.insert(mesh.texCoords.end(), {static_cast<float>(s), static_cast<float>(t), static_cast<float>(r)});
+    mesh.positions.insert(mesh.positions.end(), {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+    ++mesh.groupSizes.back();
 }
 } // namespace
 
@@ -34,46 +46,47 @@ TexCoord domeMasterTexCoord(double phi, double theta, float azimuthDeg, float el
     return {0.5 + r * std::cos(psi), 1.0 - (0.5 + r * std::sin(psi))};
 }
 
-void emitCubeSphere(int n) {
+MeshData cubeSphere(int n) {
+    MeshData mesh{MeshData::Primitive::QuadStrip, 3, {}, {}, {}};
     const double dPhi = azimuthStep(n);
     const double dTheta = elevationStep(n);
     for (int d = 0; d < n; ++d) {
         const double phis[2] = {d * dPhi, (d + 1) * dPhi};
-        glBegin(GL_QUAD_STRIP);
+        beginGroup(mesh);
         for (int i = 0; i <= n; ++i) {
             const double theta = Pi / 2.0 - i * dTheta;
             for (double phi : phis) {
                 const auto px = static_cast<float>(std::cos(theta) * std::cos(phi));
                 const auto py = static_cast<float>(std::sin(theta));
                 const auto pz = static_cast<float>(std::cos(theta) * std::sin(phi));
-                glTexCoord3f(px, py, pz);
-                glVertex3f(px, py, -pz);
+                vertex(mesh, px, py, pz, px, py, -pz);
             }
         }
-        glEnd();
     }
+    return mesh;
 }
 
-void emitDomeMasterSphere(int n, float azimuthDeg, float elevationDeg) {
+MeshData domeMasterSphere(int n, float azimuthDeg, float elevationDeg) {
+    MeshData mesh{MeshData::Primitive::QuadStrip, 2, {}, {}, {}};
     const double dPhi = azimuthStep(n);
     const double dTheta = elevationStep(n);
     for (int b = 0; b < n; ++b) {
         const double phis[2] = {b * dPhi, (b + 1) * dPhi};
-        glBegin(GL_QUAD_STRIP);
+        beginGroup(mesh);
         for (int j = 0; j <= n; ++j) {
             const double theta = j * dTheta;
             for (double phi : phis) {
                 const TexCoord tc = domeMasterTexCoord(phi, theta, azimuthDeg, elevationDeg);
-                glTexCoord2f(static_cast<float>(tc.s), static_cast<float>(tc.t));
-                glVertex3f(static_cast<float>(std::cos(theta) * std::cos(phi)), static_cast<float>(std::sin(theta)),
-                           static_cast<float>(std::cos(theta) * std::sin(phi)));
+                vertex(mesh, tc.s, tc.t, std::cos(theta) * std::cos(phi), std::sin(theta),
+                       std::cos(theta) * std::sin(phi));
             }
         }
-        glEnd();
     }
+    return mesh;
 }
 
-void emitPanoramaSphere(int n, float verticalScale, float verticalOffset) {
+MeshData panoramaSphere(int n, float verticalScale, float verticalOffset) {
+    MeshData mesh{MeshData::Primitive::QuadStrip, 2, {}, {}, {}};
     const double dPhi = azimuthStep(n);
     const double dTheta = elevationStep(n);
     for (int b = 0; b < n; ++b) {
@@ -81,71 +94,67 @@ void emitPanoramaSphere(int n, float verticalScale, float verticalOffset) {
         const double phi1 = (b + 1) * dPhi + Pi / 2.0;
         const auto s0 = static_cast<float>(static_cast<double>(b) / n);
         const auto s1 = static_cast<float>(static_cast<double>(b + 1) / n);
-        glBegin(GL_QUAD_STRIP);
+        beginGroup(mesh);
         for (int i = 0; i <= n; ++i) {
             const double theta = i * dTheta;
             const auto t =
                 static_cast<float>(0.5 - (static_cast<double>(i) / n) * 0.5 / verticalScale + verticalOffset);
-            glTexCoord2f(s0, t);
-            glVertex3f(static_cast<float>(std::cos(phi0) * std::cos(theta)), static_cast<float>(std::sin(theta)),
-                       static_cast<float>(std::sin(phi0) * std::cos(theta)));
-            glTexCoord2f(s1, t);
-            glVertex3f(static_cast<float>(std::cos(phi1) * std::cos(theta)), static_cast<float>(std::sin(theta)),
-                       static_cast<float>(std::sin(phi1) * std::cos(theta)));
+            vertex(mesh, s0, t, std::cos(phi0) * std::cos(theta), std::sin(theta), std::sin(phi0) * std::cos(theta));
+            vertex(mesh, s1, t, std::cos(phi1) * std::cos(theta), std::sin(theta), std::sin(phi1) * std::cos(theta));
         }
-        glEnd();
     }
+    return mesh;
 }
 
 namespace {
-// Emits the n x n separate quads of a disc: ring i (outer loop), sector j (inner loop),
+// The n x n separate quads of a disc: ring i (outer loop), sector j (inner loop),
 // corners (phi_j, theta_i), (phi_j+1, theta_i), (phi_j+1, theta_i+1), (phi_j, theta_i+1).
 template <typename Corner>
-void emitDisc(int n, Corner corner) {
+MeshData disc(int n, int texCoordSize, Corner corner) {
+    MeshData mesh{MeshData::Primitive::Quads, texCoordSize, {}, {}, {}};
+    beginGroup(mesh);
     const double dPhi = azimuthStep(n);
     const double dTheta = elevationStep(n);
-    glBegin(GL_QUADS);
     for (int i = 0; i < n; ++i) {
         const double theta0 = i * dTheta;
         const double theta1 = (i + 1) * dTheta;
         for (int j = 0; j < n; ++j) {
             const double phi0 = j * dPhi;
             const double phi1 = (j + 1) * dPhi;
-            corner(phi0, theta0);
-            corner(phi1, theta0);
-            corner(phi1, theta1);
-            corner(phi0, theta1);
+            corner(mesh, phi0, theta0);
+            corner(mesh, phi1, theta0);
+            corner(mesh, phi1, theta1);
+            corner(mesh, phi0, theta1);
         }
     }
-    glEnd();
+    return mesh;
 }
 } // namespace
 
-void emitCubeDisc(int n) {
-    emitDisc(n, [](double phi, double theta) {
+MeshData cubeDisc(int n) {
+    return disc(n, 3, [](MeshData& mesh, double phi, double theta) {
         const auto rho = static_cast<float>(std::cos(theta));
         const auto e = static_cast<float>((1.0f - rho) * Pi / 2.0);
-        glTexCoord3d(std::cos(e) * std::cos(phi), std::sin(e), std::cos(e) * std::sin(phi));
-        glVertex3d(rho * std::cos(phi), rho * std::sin(phi), std::sin(theta));
+        vertex(mesh, std::cos(e) * std::cos(phi), std::sin(e), std::cos(e) * std::sin(phi), rho * std::cos(phi),
+               rho * std::sin(phi), std::sin(theta));
     });
 }
 
-void emitDomeMasterDisc(int n) {
-    emitDisc(n, [](double phi, double theta) {
+MeshData domeMasterDisc(int n) {
+    return disc(n, 2, [](MeshData& mesh, double phi, double theta) {
         const auto rho = static_cast<float>(std::cos(theta));
         const auto x = static_cast<float>(rho * std::cos(phi));
         const auto y = static_cast<float>(rho * std::sin(phi));
-        glTexCoord2d((x + 1.0) * 0.5, (y + 1.0) * 0.5);
-        glVertex3d(x, y, std::sin(theta));
+        vertex(mesh, (x + 1.0) * 0.5, (y + 1.0) * 0.5, x, y, std::sin(theta));
     });
 }
 
-void emitPanoramaDisc(int n, float verticalScale, float verticalOffset) {
-    emitDisc(n, [verticalScale, verticalOffset](double phi, double theta) {
+MeshData panoramaDisc(int n, float verticalScale, float verticalOffset) {
+    return disc(n, 2, [verticalScale, verticalOffset](MeshData& mesh, double phi, double theta) {
         const auto rho = static_cast<float>(std::cos(theta));
-        glTexCoord2d(1.0 - phi / (2.0 * Pi),
-                     0.5 - (1.0 - rho) * (Pi / 2.0) * (1.0 / Pi) / verticalScale + verticalOffset);
-        glVertex3d(rho * std::cos(phi - Pi / 2.0), rho * std::sin(phi - Pi / 2.0), std::sin(theta));
+        vertex(mesh, 1.0 - phi / (2.0 * Pi),
+               0.5 - (1.0 - rho) * (Pi / 2.0) * (1.0 / Pi) / verticalScale + verticalOffset,
+               rho * std::cos(phi - Pi / 2.0), rho * std::sin(phi - Pi / 2.0), std::sin(theta));
     });
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The geometry of the six sky meshes: for each source layout (cube map, dome master,
 // equirectangular panorama) a sphere mesh on the inside of the unit hemisphere and a disc
-// mesh for the flat dome-master layout. Each function emits its mesh in immediate mode
-// (to be compiled into a display list by the caller). n is the number of sectors in
-// azimuth and of rings in elevation.
+// mesh for the flat dome-master layout. Each function returns its mesh as plain vertex data,
+// no GL involved (emitMesh in view/MeshGL.h draws it). n is the number of sectors in azimuth
+// and of rings in elevation.
+#include <vector>
 
 namespace wexaMedia::DomeMesh {
 
@@ -15,11 +16,23 @@ struct TexCoord {
 };
 TexCoord domeMasterTexCoord(double phi, double theta, float azimuthDeg, float elevationDeg);
 
-void emitCubeSphere(int n);
-void emitCubeDisc(int n);
-void emitDomeMasterSphere(int n, float azimuthDeg, float elevationDeg);
-void emitDomeMasterDisc(int n);
-void emitPanoramaSphere(int n, float verticalScale, float verticalOffset);
-void emitPanoramaDisc(int n, float verticalScale, float verticalOffset);
+// Vertices with texture coordinates, in groups drawn as one primitive each: quad strips
+// (each group one strip) or separate quads (one group of 4 vertices a quad).
+struct MeshData {
+    enum class Primitive { QuadStrip, Quads };
+    Primitive primitive = Primitive::Quads;
+    int texCoordSize = 2;          // 2: (s, t) into a flat picture; 3: a cube-map direction
+    std::vector<float> texCoords;  // texCoordSize floats a vertex
+    std::vector<float> positions;  // x, y, z a vertex
+    std::vector<int> groupSizes;   // vertices of each primitive group, in order
+    int vertexCount() const { return static_cast<int>(positions.size() / 3); }
+};
+
+MeshData cubeSphere(int n);
+MeshData cubeDisc(int n);
+MeshData domeMasterSphere(int n, float azimuthDeg, float elevationDeg);
+MeshData domeMasterDisc(int n);
+MeshData panoramaSphere(int n, float verticalScale, float verticalOffset);
+MeshData panoramaDisc(int n, float verticalScale, float verticalOffset);
 
 } // namespace wexaMedia::DomeMesh

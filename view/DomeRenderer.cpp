@@ -31,10 +31,7 @@ DomeRenderer::DomeRenderer() {
     sky_.setDecoderType(decoderType_);
     overlay_.setBackgroundColor(backgroundColor_[0], backgroundColor_[1], backgroundColor_[2]);
     overlay_.setBackgroundAlpha(backgroundColor_[3]);
-    lastTickTime_ = wexaUtil::clockMilliseconds();
     setHostName(wexaUtil::hostName());
-    // The stored viewer settings are applied here, last, through the setters of the
-    // renderer, its overlay and its sky.
 }
 
 DomeRenderer::~DomeRenderer() {
@@ -43,25 +40,8 @@ DomeRenderer::~DomeRenderer() {
 
 // --- Loading -------------------------------------------------------------------------------
 
-bool DomeRenderer::loadCubeMap(const std::string& path) {
-    currentPlayer_ = nullptr;
-    const bool ok = sky_.loadCubeMap(path);
-    currentPlayer_ = sky_.player();
-    return ok;
-}
-
-bool DomeRenderer::loadDomeMaster(const std::string& path) {
-    currentPlayer_ = nullptr;
-    const bool ok = sky_.loadDomeMaster(path);
-    currentPlayer_ = sky_.player();
-    return ok;
-}
-
-bool DomeRenderer::loadPanorama(const std::string& path) {
-    currentPlayer_ = nullptr;
-    const bool ok = sky_.loadPanorama(path);
-    currentPlayer_ = sky_.player();
-    return ok;
+bool DomeRenderer::load(wexaMedia::SkyLayout layout, const std::string& path) {
+    return sky_.load(layout, path);
 }
 
 std::string DomeRenderer::fileName() const {
@@ -75,58 +55,49 @@ wexaMedia::SourceKind DomeRenderer::sourceKind() const {
 // --- Camera ----------------------------------------------------------------------------------
 
 void DomeRenderer::setCameraPosition(float x, float y, float z) {
-    cameraX_ = x;
-    cameraY_ = y;
-    cameraZ_ = z;
+    camera_.x = x;
+    camera_.y = y;
+    camera_.z = z;
 }
 
 void DomeRenderer::getCameraPosition(float& x, float& y, float& z) const {
-    x = cameraX_;
-    y = cameraY_;
-    z = cameraZ_;
+    x = camera_.x;
+    y = camera_.y;
+    z = camera_.z;
 }
 
 void DomeRenderer::setCameraAngles(float angleX, float angleY, float zoom) {
-    angleX_ = angleX;
-    angleY_ = angleY;
-    zoom_ = zoom;
+    camera_.angleX = angleX;
+    camera_.angleY = angleY;
+    camera_.zoom = zoom;
 }
 
 void DomeRenderer::getCameraAngles(float& angleX, float& angleY, float& zoom) const {
-    angleX = angleX_;
-    angleY = angleY_;
-    zoom = zoom_;
+    angleX = camera_.angleX;
+    angleY = camera_.angleY;
+    zoom = camera_.zoom;
 }
 
 void DomeRenderer::setClipPlanes(float nearClip, float farClip) {
-    nearClip_ = nearClip;
-    farClip_ = farClip;
+    camera_.nearClip = nearClip;
+    camera_.farClip = farClip;
 }
 
 void DomeRenderer::getClipPlanes(float& nearClip, float& farClip) const {
-    nearClip = nearClip_;
-    farClip = farClip_;
+    nearClip = camera_.nearClip;
+    farClip = camera_.farClip;
 }
 
 void DomeRenderer::recallViewpoint(int index) {
     if (index < 0 || index >= ViewpointCount)
         return;
-    const Viewpoint& v = viewpoints_[index];
-    cameraX_ = v.x;
-    cameraY_ = v.y;
-    cameraZ_ = v.z;
-    // The camera never sits exactly at the centre of the dome.
-    if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f)
-        cameraZ_ = 0.000001f;
-    angleX_ = v.angleX;
-    angleY_ = v.angleY;
-    zoom_ = v.zoom;
+    camera_.recall(viewpoints_[index]);
 }
 
 void DomeRenderer::storeViewpoint(int index) {
     if (index < 0 || index >= ViewpointCount)
         return;
-    viewpoints_[index] = Viewpoint{cameraX_, cameraY_, cameraZ_, angleX_, angleY_, zoom_};
+    viewpoints_[index] = camera_.viewpoint();
 }
 
 const Viewpoint& DomeRenderer::viewpoint(int index) const {
@@ -144,45 +115,45 @@ void DomeRenderer::setViewpoint(int index, const Viewpoint& viewpoint) {
 // --- Playback --------------------------------------------------------------------------------
 
 void DomeRenderer::play() {
-    if (currentPlayer_)
-        currentPlayer_->play();
+    if (player())
+        player()->play();
 }
 
 void DomeRenderer::pause() {
-    if (currentPlayer_)
-        currentPlayer_->pause();
+    if (player())
+        player()->pause();
 }
 
 void DomeRenderer::goToStart() {
-    if (currentPlayer_)
-        currentPlayer_->rewind();
+    if (player())
+        player()->rewind();
 }
 
 void DomeRenderer::seek(double seconds) {
-    if (currentPlayer_)
-        currentPlayer_->setTime(seconds);
+    if (player())
+        player()->setTime(seconds);
 }
 
 double DomeRenderer::currentTime() const {
-    return currentPlayer_ ? currentPlayer_->getTime() : 0.0;
+    return player() ? player()->getTime() : 0.0;
 }
 
 double DomeRenderer::duration() const {
-    return currentPlayer_ ? currentPlayer_->getDuration() : 0.0;
+    return player() ? player()->getDuration() : 0.0;
 }
 
 void DomeRenderer::step() {
-    if (currentPlayer_)
-        currentPlayer_->nextFrame();
+    if (player())
+        player()->nextFrame();
 }
 
 void DomeRenderer::setLoop(bool loop) {
-    if (currentPlayer_)
-        currentPlayer_->setLoop(loop);
+    if (player())
+        player()->setLoop(loop);
 }
 
 bool DomeRenderer::isBusy() const {
-    return currentPlayer_ && currentPlayer_->isBusy();
+    return player() && player()->isBusy();
 }
 
 bool DomeRenderer::isPlaying() const {
@@ -192,17 +163,14 @@ bool DomeRenderer::isPlaying() const {
 }
 
 bool DomeRenderer::isPlayerPlaying() const {
-    return currentPlayer_ && currentPlayer_->isPlaying();
+    return player() && player()->isPlaying();
 }
 
 // --- Frame -------------------------------------------------------------------------------------
 
 void DomeRenderer::update() {
-    const std::uint32_t now = wexaUtil::clockMilliseconds();
-    if (currentPlayer_)
-        currentPlayer_->update();
+    sky_.update();
     transition_.update();
-    lastTickTime_ = now;
 }
 
 void DomeRenderer::resize(int width, int height) {
@@ -256,12 +224,12 @@ void DomeRenderer::drawCameraMode(int width, int height) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     const double aspect = height > 0 ? static_cast<double>(width) / height : 1.0;
-    gluPerspective(zoom_, aspect, nearClip_, farClip_);
+    gluPerspective(camera_.zoom, aspect, camera_.nearClip, camera_.farClip);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(-cameraX_, -cameraY_, -cameraZ_);
-    glRotatef(-angleX_, 1.0f, 0.0f, 0.0f);
-    glRotatef(-angleY_, 0.0f, 1.0f, 0.0f);
+    glTranslatef(-camera_.x, -camera_.y, -camera_.z);
+    glRotatef(-camera_.angleX, 1.0f, 0.0f, 0.0f);
+    glRotatef(-camera_.angleY, 0.0f, 1.0f, 0.0f);
     drawSkyPass();
     overlay_.drawOverlays();
     if (showInfo_) {
@@ -306,7 +274,7 @@ void DomeRenderer::drawCubeFaceMode(int width, int height) {
     glViewport((width - side) / 2, (height - side) / 2, side, side);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(90.0, 1.0, nearClip_, farClip_);
+    gluPerspective(90.0, 1.0, camera_.nearClip, camera_.farClip);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     switch (cubeFace_) {
@@ -343,13 +311,15 @@ std::string DomeRenderer::informationText() const {
     text +=
         formatLine("Width: %i Height: %i Type: %s\n", sky_.width(), sky_.height(), sky_.hasAlpha() ? "RGBA" : "RGB");
     text += std::string("Source: ") + wexaMedia::sourceKindDescription(sky_.kind()) + "\n";
-    if (currentPlayer_)
-        text += formatLine("Time: %.2f/%.2f\n", currentPlayer_->getTime(), currentPlayer_->getDuration());
+    if (!sky_.loadStatus().ok())
+        text += "Load Error: " + sky_.loadStatus().message() + "\n";
+    if (player())
+        text += formatLine("Time: %.2f/%.2f\n", player()->getTime(), player()->getDuration());
     switch (renderMode_) {
     case RenderMode::Camera:
         text += "Render Mode: Camera\n";
-        text += formatLine("Camera Position: %.2f %.2f %.2f\n", cameraX_, cameraY_, cameraZ_);
-        text += formatLine("Camera Orien: %.2f %.2f FOV: %.2f\n", angleY_, angleX_, zoom_);
+        text += formatLine("Camera Position: %.2f %.2f %.2f\n", camera_.x, camera_.y, camera_.z);
+        text += formatLine("Camera Orien: %.2f %.2f FOV: %.2f\n", camera_.angleY, camera_.angleX, camera_.zoom);
         break;
     case RenderMode::Sliced: text += "Render Mode: Sliced\n"; break;
     case RenderMode::CubeFace: {
@@ -404,6 +374,6 @@ void DomeRenderer::setDecoderType(const std::string& type) {
 }
 
 void DomeRenderer::setHostName(const std::string& name) {
-    // The projector correction of this host is loaded with the compositor set-up.
+    // Kept as the key of this host's projector correction files.
     hostName_ = name;
 }

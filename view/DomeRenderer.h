@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "view/Camera.h"
 #include "view/CubeFace.h"
 #include "view/DomeOverlay.h"
 #include "view/FadeTransition.h"
@@ -36,10 +37,13 @@ public:
 
     // --- Loading (GL context current) ------------------------------------------------
     // Empty the sky, then load the path in that layout. False when the file cannot be
-    // read; the sky then shows nothing (kind None).
-    bool loadCubeMap(const std::string& path);
-    bool loadDomeMaster(const std::string& path);
-    bool loadPanorama(const std::string& path);
+    // read; the sky then shows nothing (kind None) and loadStatus() says why.
+    bool load(wexaMedia::SkyLayout layout, const std::string& path);
+    bool loadCubeMap(const std::string& path) { return load(wexaMedia::SkyLayout::CubeMap, path); }
+    bool loadDomeMaster(const std::string& path) { return load(wexaMedia::SkyLayout::DomeMaster, path); }
+    bool loadPanorama(const std::string& path) { return load(wexaMedia::SkyLayout::Panorama, path); }
+    // The outcome of the last load: why it failed, or success.
+    const wexaUtil::LoadStatus& loadStatus() const { return sky_.loadStatus(); }
     // The current source's file name; empty when nothing is loaded.
     std::string fileName() const;
     wexaMedia::SourceKind sourceKind() const;
@@ -51,6 +55,9 @@ public:
     CubeFace cubeFace() const { return cubeFace_; }
 
     // --- Camera -------------------------------------------------------------------------
+    // The one camera value of the view.
+    const Camera& camera() const { return camera_; }
+    void setCamera(const Camera& camera) { camera_ = camera; }
     void setCameraPosition(float x, float y, float z);
     void getCameraPosition(float& x, float& y, float& z) const;
     // Pitch, yaw and vertical field of view, degrees.
@@ -119,8 +126,9 @@ public:
     // shown dome-master image at the next draw.
     void setDomeMasterCrop(float x, float y, float width, float height);
     void getDomeMasterCrop(float& x, float& y, float& width, float& height) const;
-    wexaMedia::Varnel& sky() { return sky_; }
     const wexaMedia::Varnel& sky() const { return sky_; }
+    // Mesh resolution of the sky (settings key "domeMasterResolution").
+    void setMeshResolution(int n) { sky_.setResolution(n); }
 
     // --- Appearance and plain settings ---------------------------------------------------
     DomeOverlay& overlay() { return overlay_; }
@@ -157,31 +165,25 @@ private:
     void drawCubeFaceMode(int width, int height);
     void drawDomeMasterMode(int width, int height);
     void collectDirectionLabels(int height);
+    // The play head of the current source, asked of the sky each time (never kept: a load or
+    // release replaces it).
+    wexaAnimation::Player* player() const { return sky_.player(); }
 
     ImageOption imageOption_;
     MovieOption movieOption_;
     int viewportWidth_ = 640;
     int viewportHeight_ = 480;
-    float cameraX_ = 0.0f;
-    float cameraY_ = 0.0f;
-    float cameraZ_ = 0.000001f;
-    float angleX_ = 0.0f;
-    float angleY_ = 0.0f;
-    float zoom_ = 60.0f;
-    float nearClip_ = 0.01f;
-    float farClip_ = 10000.0f;
+    Camera camera_;
     float moveSpeed_ = 0.1f;
     std::string hostName_;
     DomeOverlay overlay_;
     RenderMode renderMode_ = RenderMode::Camera;
     CubeFace cubeFace_ = CubeFace::Front;
     wexaMedia::Varnel sky_;
-    wexaAnimation::Player* currentPlayer_ = nullptr;
     std::array<float, 4> backgroundColor_{0.0f, 0.0f, 0.0f, 0.0f};
     bool showInfo_ = true;
     std::string decoderType_ = "FFMpeg";
     std::string dataDirectory_;
-    std::uint32_t lastTickTime_ = 0;
     double transitionDuration_ = 3.0;
     bool transitionEnabled_ = false;
     int slideDuration_ = 30;

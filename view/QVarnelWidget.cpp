@@ -17,10 +17,8 @@ namespace {
 constexpr float MaxPitch = 90.0f;
 constexpr float MinZoom = 5.0f;
 constexpr float MaxZoom = 120.0f;
-constexpr float DefaultZoom = 60.0f;
 // One arrow-key turn is this fraction of the rotate sensitivity (1.25 degrees).
 constexpr float KeyTurnFraction = 0.025f;
-constexpr float CameraRestZ = 0.000001f;
 } // namespace
 
 void QVarnelWidget::setDefaultSurfaceFormat() {
@@ -127,45 +125,51 @@ void QVarnelWidget::timeout() {
 }
 
 void QVarnelWidget::resetCamera() {
-    angleX_ = 0.0f;
-    angleY_ = 0.0f;
-    zoom_ = DefaultZoom;
-    renderer_.setCameraAngles(angleX_, angleY_, zoom_);
-    renderer_.setCameraPosition(0.0f, 0.0f, CameraRestZ);
+    Camera camera = renderer_.camera();
+    camera.angleX = 0.0f;
+    camera.angleY = 0.0f;
+    camera.zoom = Camera().zoom;
+    camera.x = camera.y = 0.0f;
+    camera.z = Camera::RestZ;
+    renderer_.setCamera(camera);
+    anchorDrag(lastMousePosition_);
     update();
 }
 
+void QVarnelWidget::anchorDrag(QPoint position) {
+    pressPosition_ = position;
+    pressCamera_ = renderer_.camera();
+}
+
 void QVarnelWidget::mousePressEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    pressX_ = pos.x();
-    pressY_ = pos.y();
-    pressAngleX_ = angleX_;
-    pressAngleY_ = angleY_;
-    pressZoom_ = zoom_;
+    lastMousePosition_ = event->position().toPoint();
+    anchorDrag(lastMousePosition_);
     pressedButtons_ = event->buttons();
 }
 
 void QVarnelWidget::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
+    lastMousePosition_ = pos;
     const float w = static_cast<float>(width());
     const float h = static_cast<float>(height());
+    Camera camera = renderer_.camera();
     if (pressedButtons_ == Qt::LeftButton && w > 0 && h > 0) {
-        angleY_ = pressAngleY_ + static_cast<float>(pos.x() - pressX_) / w * rotateSensitivity_;
-        angleX_ = pressAngleX_ + static_cast<float>(pos.y() - pressY_) / h * rotateSensitivity_;
+        camera.angleY = pressCamera_.angleY + static_cast<float>(pos.x() - pressPosition_.x()) / w * rotateSensitivity_;
+        camera.angleX = pressCamera_.angleX + static_cast<float>(pos.y() - pressPosition_.y()) / h * rotateSensitivity_;
         if (event->modifiers() == Qt::ControlModifier)
-            angleX_ = pressAngleX_; // yaw only
-        if (angleX_ >= MaxPitch)
-            angleX_ = MaxPitch;
-        else if (angleX_ <= -MaxPitch)
-            angleX_ = -MaxPitch;
+            camera.angleX = pressCamera_.angleX; // yaw only
+        if (camera.angleX >= MaxPitch)
+            camera.angleX = MaxPitch;
+        else if (camera.angleX <= -MaxPitch)
+            camera.angleX = -MaxPitch;
     } else if (pressedButtons_ == Qt::RightButton && h > 0) {
-        zoom_ = pressZoom_ + static_cast<float>(pos.y() - pressY_) / h * zoomSensitivity_;
-        if (zoom_ >= MaxZoom)
-            zoom_ = MaxZoom;
-        else if (zoom_ <= MinZoom)
-            zoom_ = MinZoom;
+        camera.zoom = pressCamera_.zoom + static_cast<float>(pos.y() - pressPosition_.y()) / h * zoomSensitivity_;
+        if (camera.zoom >= MaxZoom)
+            camera.zoom = MaxZoom;
+        else if (camera.zoom <= MinZoom)
+            camera.zoom = MinZoom;
     }
-    renderer_.setCameraAngles(angleX_, angleY_, zoom_);
+    renderer_.setCamera(camera);
     update();
 }
 
@@ -176,35 +180,30 @@ void QVarnelWidget::keyPressEvent(QKeyEvent* event) {
     if (window()->isFullScreen() && key == Qt::Key_Return && (mods & Qt::AltModifier))
         emit fullScreenToggled(false);
 
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    renderer_.getCameraPosition(x, y, z);
-    renderer_.getCameraAngles(angleX_, angleY_, zoom_);
+    Camera camera = renderer_.camera();
     const float speed = renderer_.moveSpeed();
     const float turn = rotateSensitivity_ * KeyTurnFraction;
 
     if (mods & Qt::ControlModifier) {
-        bool moved = true;
         switch (key) {
-        case Qt::Key_Up: z -= speed; break;
-        case Qt::Key_Down: z += speed; break;
-        case Qt::Key_Left: x -= speed; break;
-        case Qt::Key_Right: x += speed; break;
-        case Qt::Key_PageUp: y += speed; break;
-        case Qt::Key_PageDown: y -= speed; break;
-        default: moved = false; break;
+        case Qt::Key_Up: camera.z -= speed; break;
+        case Qt::Key_Down: camera.z += speed; break;
+        case Qt::Key_Left: camera.x -= speed; break;
+        case Qt::Key_Right: camera.x += speed; break;
+        case Qt::Key_PageUp: camera.y += speed; break;
+        case Qt::Key_PageDown: camera.y -= speed; break;
+        default: break;
         }
-        if (moved)
-            renderer_.setCameraPosition(x, y, z);
     } else {
         switch (key) {
-        case Qt::Key_Up: angleX_ += turn; break;
-        case Qt::Key_Down: angleX_ -= turn; break;
-        case Qt::Key_Left: angleY_ += turn; break;
-        case Qt::Key_Right: angleY_ -= turn; break;
+        case Qt::Key_Up: camera.angleX += turn; break;
+        case Qt::Key_Down: camera.angleX -= turn; break;
+        case Qt::Key_Left: camera.angleY += turn; break;
+        case Qt::Key_Right: camera.angleY -= turn; break;
         default: break;
         }
     }
-    renderer_.setCameraAngles(angleX_, angleY_, zoom_);
+    renderer_.setCamera(camera);
     update();
 }
 
@@ -217,10 +216,13 @@ void QVarnelWidget::keyReleaseEvent(QKeyEvent* event) {
         return;
     }
     const int slot = key - Qt::Key_1;
-    if (event->modifiers() == Qt::ControlModifier)
+    if (event->modifiers() == Qt::ControlModifier) {
         renderer_.storeViewpoint(slot);
-    else
+    } else {
         renderer_.recallViewpoint(slot);
+        // A drag in progress goes on from the recalled view, not from where it started.
+        anchorDrag(lastMousePosition_);
+    }
     update();
 }
 

@@ -27,10 +27,10 @@ public:
     // Angles 0, 0, zoom 60, camera at (0, 0, 0.000001); redraws.
     void resetCamera();
 
-    // The widget's copies of the camera pitch, yaw and field of view (degrees).
-    float angleX() const { return angleX_; }
-    float angleY() const { return angleY_; }
-    float zoom() const { return zoom_; }
+    // The camera's pitch, yaw and field of view (degrees), as the renderer holds them.
+    float angleX() const { return renderer_.camera().angleX; }
+    float angleY() const { return renderer_.camera().angleY; }
+    float zoom() const { return renderer_.camera().zoom; }
     QTimer& tickTimer() { return tickTimer_; }
 
 signals:
@@ -59,17 +59,16 @@ private:
     void paintTexts();
     void drawTexts(QPainter& painter, const std::vector<ScreenLabel>& labels, bool info);
 
+    // Makes the current mouse position and camera the start of the drag in progress.
+    void anchorDrag(QPoint position);
+
     DomeRenderer renderer_;
-    float angleX_ = 0.0f;
-    float angleY_ = 0.0f;
     float rotateSensitivity_ = 50.0f;
-    float zoom_ = 60.0f;
     float zoomSensitivity_ = 50.0f;
-    int pressX_ = -1;
-    int pressY_ = -1;
-    float pressAngleX_ = 0.0f;
-    float pressAngleY_ = 0.0f;
-    float pressZoom_ = 60.0f;
+    // Where the drag started: the mouse position and the camera then.
+    QPoint pressPosition_{-1, -1};
+    QPoint lastMousePosition_{-1, -1};
+    Camera pressCamera_;
     Qt::MouseButtons pressedButtons_;
     QTimer tickTimer_;
 };

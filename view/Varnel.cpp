@@ -2,14 +2,14 @@
 
 #include "view/DomeMasterProjection.h"
 #include "view/DomeMesh.h"
-#include "media/ImageCubeGL.h"
-#include "media/ImageGL.h"
+#include "view/MeshGL.h"
+#include "view/SourceRegistry.h"
 
 #include <epoxy/gl.h>
 
 namespace wexaMedia {
 
-Varnel::Varnel() : cubeImage_(std::make_unique<ImageCubeGL>()), image_(std::make_unique<ImageGL>()) {}
+Varnel::Varnel() = default;
 
 Varnel::~Varnel() {
     releaseSources();
@@ -17,84 +17,76 @@ Varnel::~Varnel() {
         cache.release();
 }
 
+SkySource& Varnel::sourceOf(Maker make) {
+    std::unique_ptr<SkySource>& source = sources_[make];
+    if (!source)
+        source = make();
+    return *source;
+}
+
+const SkySource* Varnel::sourceForKind(SourceKind kind) const {
+    for (const SourceRegistration& row : sourceRegistry()) {
+        if (row.kind != kind)
+            continue;
+        const auto found = sources_.find(row.make);
+        return found != sources_.end() ? found->second.get() : nullptr;
+    }
+    return nullptr;
+}
+
 void Varnel::releaseSources() {
-    cubeImage_->release();
-    image_->release();
+    for (auto& entry : sources_)
+        entry.second->release();
     kind_ = SourceKind::None;
-    player_ = nullptr;
+    current_ = nullptr;
 }
 
-bool Varnel::loadCubeMap(const std::string& fileName) {
+bool Varnel::load(SkyLayout layout, const std::string& fileName) {
     releaseSources();
     fileName_ = fileName;
-    // Cube movies are not readable yet: only face images open.
-    if (!isCubeImageFile(fileName) || !cubeImage_->open(fileName))
-        return false;
-    kind_ = SourceKind::CubicImage;
-    player_ = cubeImage_->player();
-    return true;
-}
-
-bool Varnel::loadDomeMaster(const std::string& fileName) {
-    releaseSources();
-    fileName_ = fileName;
-    cropReloadPending_ = false;
-    image_->setCrop(cropX_, cropY_, cropWidth_, cropHeight_);
-    if (!isStillImageFile(fileName) || !image_->open(fileName))
-        return false;
-    kind_ = SourceKind::DomeMasterImage;
-    player_ = image_->player();
-    return true;
-}
-
-bool Varnel::loadPanorama(const std::string& fileName) {
-    releaseSources();
-    fileName_ = fileName;
-    // The crop belongs to dome masters; a panorama is shown whole.
-    cropReloadPending_ = false;
-    image_->setCrop(0.0f, 0.0f, 1.0f, 1.0f);
-    if (!isStillImageFile(fileName) || !image_->open(fileName))
-        return false;
-    kind_ = SourceKind::PanoramaImage;
-    player_ = image_->player();
-    return true;
+    loadStatus_ = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::Unsupported);
+    for (const SourceRegistration& row : sourceRegistry()) {
+        if (row.layout != layout || !row.accepts(fileName))
+            continue;
+        SkySource& source = sourceOf(row.make);
+        // The crop belongs to dome masters; other layouts are shown whole.
+        source.setCrop(layout == SkyLayout::DomeMaster ? crop_ : CropRect{});
+        const bool opened = source.open(fileName);
+        loadStatus_ = source.status();
+        if (!opened) {
+            source.release();
+            return false;
+        }
+        kind_ = row.kind;
+        current_ = &source;
+        return true;
+    }
+    return false;
 }
 
 std::string Varnel::sourceFileName() const {
-    switch (kind_) {
-    case SourceKind::CubicImage: return cubeImage_->fileName();
-    case SourceKind::DomeMasterImage:
-    case SourceKind::PanoramaImage: return image_->fileName();
-    default: return {};
-    }
+    return current_ ? current_->fileName() : std::string();
+}
+
+wexaAnimation::Player* Varnel::player() const {
+    return current_ ? current_->player() : nullptr;
 }
 
 int Varnel::width() const {
-    switch (kind_) {
-    case SourceKind::CubicImage: return cubeImage_->faceWidth();
-    case SourceKind::DomeMasterImage:
-    case SourceKind::PanoramaImage: return static_cast<int>(image_->width());
-    default: return 0;
-    }
+    return current_ ? static_cast<int>(current_->width()) : 0;
 }
 
 int Varnel::height() const {
-    switch (kind_) {
-    case SourceKind::CubicImage: return cubeImage_->faceHeight();
-    case SourceKind::DomeMasterImage:
-    case SourceKind::PanoramaImage: return static_cast<int>(image_->height());
-    default: return 0;
-    }
+    return current_ ? static_cast<int>(current_->height()) : 0;
 }
 
 bool Varnel::hasAlpha() const {
-    switch (kind_) {
-    case SourceKind::CubicImage:
-        return cubeImage_->faceInternalFormat() == 4 || cubeImage_->faceInternalFormat() == GL_RGBA;
-    case SourceKind::DomeMasterImage:
-    case SourceKind::PanoramaImage: return image_->hasAlpha();
-    default: return false;
-    }
+    return current_ && current_->hasAlpha();
+}
+
+void Varnel::update() {
+    if (current_)
+        current_->update();
 }
 
 void Varnel::setViewOffsetAzimuth(float degrees) {
@@ -126,25 +118,21 @@ void Varnel::setResolution(int n) {
 }
 
 void Varnel::setDomeMasterCrop(float x, float y, float width, float height) {
-    if (x == cropX_ && y == cropY_ && width == cropWidth_ && height == cropHeight_)
+    const CropRect crop{x, y, width, height};
+    if (x == crop_.x && y == crop_.y && width == crop_.width && height == crop_.height)
         return;
-    cropX_ = x;
-    cropY_ = y;
-    cropWidth_ = width;
-    cropHeight_ = height;
-    if (kind_ == SourceKind::DomeMasterImage) {
-        image_->setCrop(x, y, width, height);
-        // The shown image is re-read with the new crop at the next draw, where the GL
-        // context is current.
-        cropReloadPending_ = true;
-    }
+    crop_ = crop;
+    // The shown dome master re-reads itself with the new crop at its next bind, where the GL
+    // context is current.
+    if (current_ && layout() == SkyLayout::DomeMaster)
+        current_->setCrop(crop_);
 }
 
 void Varnel::getDomeMasterCrop(float& x, float& y, float& width, float& height) const {
-    x = cropX_;
-    y = cropY_;
-    width = cropWidth_;
-    height = cropHeight_;
+    x = crop_.x;
+    y = crop_.y;
+    width = crop_.width;
+    height = crop_.height;
 }
 
 void Varnel::drawMesh(Mesh mesh) {
@@ -153,85 +141,92 @@ void Varnel::drawMesh(Mesh mesh) {
         cache.call();
         return;
     }
-    cache.begin(true);
     const int n = resolution_;
+    DomeMesh::MeshData data;
     switch (mesh) {
-    case Mesh::CubeSphere: DomeMesh::emitCubeSphere(n); break;
-    case Mesh::CubeDisc: DomeMesh::emitCubeDisc(n); break;
-    case Mesh::DomeMasterSphere: DomeMesh::emitDomeMasterSphere(n, viewOffsetAzimuth_, viewOffsetElevation_); break;
-    case Mesh::DomeMasterDisc: DomeMesh::emitDomeMasterDisc(n); break;
-    case Mesh::PanoramaSphere: DomeMesh::emitPanoramaSphere(n, panoramaVerticalScale_, panoramaVerticalOffset_); break;
-    case Mesh::PanoramaDisc: DomeMesh::emitPanoramaDisc(n, panoramaVerticalScale_, panoramaVerticalOffset_); break;
+    case Mesh::CubeSphere: data = DomeMesh::cubeSphere(n); break;
+    case Mesh::CubeDisc: data = DomeMesh::cubeDisc(n); break;
+    case Mesh::DomeMasterSphere:
+        data = DomeMesh::domeMasterSphere(n, viewOffsetAzimuth_, viewOffsetElevation_);
+        break;
+    case Mesh::DomeMasterDisc: data = DomeMesh::domeMasterDisc(n); break;
+    case Mesh::PanoramaSphere:
+        data = DomeMesh::panoramaSphere(n, panoramaVerticalScale_, panoramaVerticalOffset_);
+        break;
+    case Mesh::PanoramaDisc: data = DomeMesh::panoramaDisc(n, panoramaVerticalScale_, panoramaVerticalOffset_); break;
     }
+    cache.begin(true);
+    emitMesh(data);
     cache.end();
 }
 
-void Varnel::draw(bool flat) {
-    if (kind_ == SourceKind::None)
-        return;
-    if (cropReloadPending_ && kind_ == SourceKind::DomeMasterImage) {
-        cropReloadPending_ = false;
-        const std::string shown = image_->fileName();
-        image_->load(shown);
-    }
-
-    // Bind the source.
-    Mesh sphere = Mesh::DomeMasterSphere;
-    Mesh disc = Mesh::DomeMasterDisc;
-    switch (kind_) {
-    case SourceKind::CubicImage:
-    case SourceKind::CubicMovie:
+void Varnel::beginViewOffset(SkyLayout layout) const {
+    switch (layout) {
+    case SkyLayout::CubeMap:
+        // A cube is turned through its direction lookup.
         glMatrixMode(GL_TEXTURE);
         glPushMatrix();
         glLoadIdentity();
         glRotatef(-viewOffsetAzimuth_, 0.0f, 1.0f, 0.0f);
         glRotatef(viewOffsetElevation_, 1.0f, 0.0f, 0.0f);
         glMatrixMode(GL_MODELVIEW);
-        cubeImage_->bind();
-        sphere = Mesh::CubeSphere;
-        disc = Mesh::CubeDisc;
         break;
-    case SourceKind::PanoramaImage:
-    case SourceKind::PanoramaMovie:
-        image_->bind();
+    case SkyLayout::Panorama:
         glPushMatrix();
         glRotatef(-viewOffsetAzimuth_, 0.0f, 1.0f, 0.0f);
-        sphere = Mesh::PanoramaSphere;
-        disc = Mesh::PanoramaDisc;
         break;
-    default: image_->bind(); break;
+    case SkyLayout::DomeMaster: break; // the dome-master meshes carry the offset themselves
     }
+}
+
+void Varnel::endViewOffset(SkyLayout layout) const {
+    switch (layout) {
+    case SkyLayout::CubeMap:
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        break;
+    case SkyLayout::Panorama: glPopMatrix(); break;
+    case SkyLayout::DomeMaster: break;
+    }
+}
+
+void Varnel::draw(bool flat) {
+    if (!current_)
+        return;
+    const SkyLayout shown = layout();
+    static const Mesh spheres[] = {Mesh::CubeSphere, Mesh::DomeMasterSphere, Mesh::PanoramaSphere};
+    static const Mesh discs[] = {Mesh::CubeDisc, Mesh::DomeMasterDisc, Mesh::PanoramaDisc};
+    const auto index = static_cast<int>(shown);
+
+    // The cube's texture matrix is set before the bind, the flat sources' scale after it.
+    if (shown == SkyLayout::CubeMap)
+        beginViewOffset(shown);
+    current_->bind();
+    if (shown != SkyLayout::CubeMap)
+        beginViewOffset(shown);
 
     if (flat) {
         glDisable(GL_CULL_FACE);
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
         setDomeMasterProjection(viewport[0], viewport[1], viewport[2], viewport[3]);
-        drawMesh(disc);
+        drawMesh(discs[index]);
     } else {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
         glDisable(GL_LIGHTING);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        drawMesh(sphere);
+        drawMesh(spheres[index]);
     }
 
-    // Unbind.
-    switch (kind_) {
-    case SourceKind::CubicImage:
-    case SourceKind::CubicMovie:
-        cubeImage_->unbind();
-        glMatrixMode(GL_TEXTURE);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        break;
-    case SourceKind::PanoramaImage:
-    case SourceKind::PanoramaMovie:
-        image_->unbind();
-        glPopMatrix();
-        break;
-    default: image_->unbind(); break;
+    if (shown == SkyLayout::CubeMap) {
+        current_->unbind();
+        endViewOffset(shown);
+    } else {
+        endViewOffset(shown);
+        current_->unbind();
     }
 }
 

@@ -1,22 +1,27 @@
 #pragma once
-// The sky of the dome view: the current image source (cube map, dome master or panorama),
-// its view offset, and the six cached meshes on which it is drawn, either on the inside of
-// the dome (sphere meshes) or as the flat dome-master disc. Owns its sources; all GL work
-// happens on the thread whose context is current.
+// The sky of the dome view: the current source (a still, a sequence or, as they come, a movie,
+// in the cube-map, dome-master or panorama layout), its view offset, and the six cached meshes
+// on which it is drawn, either on the inside of the dome (sphere meshes) or as the flat
+// dome-master disc. Sources are picked by layout and name from the source registry and kept,
+// one object per source class, for the next load. All GL work happens on the thread whose
+// context is current.
+#include <map>
 #include <memory>
 #include <string>
 
+#include "media/ImageFile.h"
+#include "media/SkySource.h"
+#include "util/LoadStatus.h"
 #include "view/DisplayListCache.h"
+#include "view/SkyLayout.h"
 #include "view/SourceKind.h"
+#include "view/SourceRegistry.h"
 
 namespace wexaAnimation {
 class Player;
 }
 
 namespace wexaMedia {
-
-class ImageGL;
-class ImageCubeGL;
 
 class Varnel {
 public:
@@ -36,29 +41,36 @@ public:
     Varnel(const Varnel&) = delete;
     Varnel& operator=(const Varnel&) = delete;
 
-    // Each loader releases every source, forgets the kind and the player, stores the file
-    // name and opens it in the source of its layout. On success the kind and the player
-    // are set; on failure false is returned and the kind stays None. Movie files are not
-    // readable yet: a name that is not a still image fails.
-    bool loadCubeMap(const std::string& fileName);
-    bool loadDomeMaster(const std::string& fileName);
-    bool loadPanorama(const std::string& fileName);
+    // Releases every source, forgets the kind, stores the file name and opens it in the first
+    // registered source of the layout that accepts the name. On success the kind is set; on
+    // failure false is returned, the kind stays None and loadStatus() says why.
+    bool load(SkyLayout layout, const std::string& fileName);
     // Releases all sources (GL context current): kind None, no player.
     void releaseSources();
 
     SourceKind kind() const { return kind_; }
-    // The name given to the last loader.
+    SkyLayout layout() const { return layoutOfKind(kind_); }
+    // The current source; null for None.
+    const SkySource* source() const { return current_; }
+    // The source object kept for a kind (loaded or not); null until a load has made it.
+    const SkySource* sourceForKind(SourceKind kind) const;
+    // The outcome of the last load.
+    const wexaUtil::LoadStatus& loadStatus() const { return loadStatus_; }
+    // The name given to the last load.
     const std::string& requestedFileName() const { return fileName_; }
     // The file name the current source holds; empty for None.
     std::string sourceFileName() const;
-    // The play head of the current source (image sequences); null when it has none.
-    wexaAnimation::Player* player() const { return player_; }
+    // The play head of the current source (sequences, movies); null when it has none. Always
+    // asked of the source, never kept.
+    wexaAnimation::Player* player() const;
 
     // Size and alpha of the current source; 0 and false for None.
     int width() const;
     int height() const;
     bool hasAlpha() const;
 
+    // Per tick: advances the current source in time.
+    void update();
     // Draws the current source (nothing for None): on the sphere meshes, or as the flat
     // disc in a centred square of the current viewport when flat is true.
     void draw(bool flat);
@@ -80,18 +92,22 @@ public:
     void setDecoderType(const std::string& type) { decoderType_ = type; }
     const std::string& decoderType() const { return decoderType_; }
 
-    // Dome-master crop rectangle (fractions of the image). Applies to dome-master images
-    // only; a shown dome master is re-read with a changed crop at the next draw.
+    // Dome-master crop rectangle (fractions of the picture). Applies to dome masters only; a
+    // shown dome master is re-read with a changed crop at the next draw.
     void setDomeMasterCrop(float x, float y, float width, float height);
     void getDomeMasterCrop(float& x, float& y, float& width, float& height) const;
 
     const DisplayListCache& meshCache(Mesh mesh) const { return meshes_[static_cast<int>(mesh)]; }
-    ImageGL& imageSource() { return *image_; }
-    ImageCubeGL& cubeImageSource() { return *cubeImage_; }
 
 private:
+    using Maker = std::unique_ptr<SkySource> (*)();
+    // The kept source object of a maker, made on first use.
+    SkySource& sourceOf(Maker make);
     void drawMesh(Mesh mesh);
     void invalidateDomeMasterMeshes();
+    // Turns the texture or the model for the view offset, as the layout needs; end undoes it.
+    void beginViewOffset(SkyLayout layout) const;
+    void endViewOffset(SkyLayout layout) const;
 
     float viewOffsetAzimuth_ = 0.0f;
     float viewOffsetElevation_ = 0.0f;
@@ -99,18 +115,13 @@ private:
     const float panoramaVerticalOffset_ = 0.5f;
     SourceKind kind_ = SourceKind::None;
     std::string fileName_;
-    std::unique_ptr<ImageCubeGL> cubeImage_;
-    std::unique_ptr<ImageGL> image_;
+    std::map<Maker, std::unique_ptr<SkySource>> sources_;
+    SkySource* current_ = nullptr; // one of sources_, or null for None
+    wexaUtil::LoadStatus loadStatus_;
     std::string decoderType_ = "FFMpeg";
     DisplayListCache meshes_[MeshCount];
     int resolution_ = 256;
-    wexaAnimation::Player* player_ = nullptr;
-    // Dome-master crop; the image source gets it for dome masters only.
-    float cropX_ = 0.0f;
-    float cropY_ = 0.0f;
-    float cropWidth_ = 1.0f;
-    float cropHeight_ = 1.0f;
-    bool cropReloadPending_ = false;
+    CropRect crop_; // the dome-master crop
 };
 
 } // namespace wexaMedia

@@ -4,6 +4,7 @@
 // nothing but the background), measured in the same run.
 #include "view/DisplayListCache.h"
 #include "view/DomeMesh.h"
+#include "view/MeshGL.h"
 #include "view/DomeRenderer.h"
 #include "tests/support/EglOffscreen.h"
 
@@ -78,12 +79,12 @@ int main() {
         const int n = 256;
         DisplayListCache caches[6];
         const std::function<void()> emit[6] = {
-            [n] { wexaMedia::DomeMesh::emitCubeSphere(n); },
-            [n] { wexaMedia::DomeMesh::emitCubeDisc(n); },
-            [n] { wexaMedia::DomeMesh::emitDomeMasterSphere(n, 0.0f, 0.0f); },
-            [n] { wexaMedia::DomeMesh::emitDomeMasterDisc(n); },
-            [n] { wexaMedia::DomeMesh::emitPanoramaSphere(n, 0.25f, 0.5f); },
-            [n] { wexaMedia::DomeMesh::emitPanoramaDisc(n, 0.25f, 0.5f); },
+            [n] { wexaMedia::emitMesh(wexaMedia::DomeMesh::cubeSphere(n)); },
+            [n] { wexaMedia::emitMesh(wexaMedia::DomeMesh::cubeDisc(n)); },
+            [n] { wexaMedia::emitMesh(wexaMedia::DomeMesh::domeMasterSphere(n, 0.0f, 0.0f)); },
+            [n] { wexaMedia::emitMesh(wexaMedia::DomeMesh::domeMasterDisc(n)); },
+            [n] { wexaMedia::emitMesh(wexaMedia::DomeMesh::panoramaSphere(n, 0.25f, 0.5f)); },
+            [n] { wexaMedia::emitMesh(wexaMedia::DomeMesh::panoramaDisc(n, 0.25f, 0.5f)); },
         };
         const double ms = millisecondsOf(
             [&] {
@@ -152,7 +153,7 @@ int main() {
     {
         DomeRenderer renderer;
         renderer.resize(1920, 1080);
-        renderer.sky().setResolution(64);
+        renderer.setMeshResolution(64);
         setOverlays(renderer, false);
         renderer.setCameraAngles(30.0f, 0.0f, 60.0f);
         if (renderer.loadDomeMaster(domeMaster)) {

@@ -66,11 +66,14 @@ TEST_F(DomeRendererState, UnreadableFilesLeaveNothingLoaded) {
 
 TEST_F(DomeRendererState, ALoadReleasesThePreviousSource) {
     ASSERT_TRUE(renderer->loadCubeMap(writeCubeFaces("released")));
-    const GLuint cube = renderer->sky().cubeImageSource().texture();
+    const auto* cubeSource =
+        dynamic_cast<const wexaMedia::ImageCubeGL*>(renderer->sky().sourceForKind(wexaMedia::SourceKind::CubicImage));
+    ASSERT_NE(cubeSource, nullptr);
+    const GLuint cube = cubeSource->texture();
     ASSERT_NE(cube, 0u);
     ASSERT_TRUE(renderer->loadPanorama(writePanorama()));
     EXPECT_EQ(renderer->sourceKind(), wexaMedia::SourceKind::PanoramaImage);
-    EXPECT_EQ(renderer->sky().cubeImageSource().texture(), 0u);
+    EXPECT_EQ(cubeSource->texture(), 0u);
     EXPECT_FALSE(glIsTexture(cube));
     EXPECT_EQ(renderer->sky().width(), 256);
     EXPECT_EQ(renderer->sky().height(), 64);
@@ -217,7 +220,7 @@ TEST_F(DomeRendererState, DirectionLabelsLandWhereTheirPointsProject) {
 TEST_F(DomeRendererState, MeshesRecompileOnlyWhenTheirInputsChange) {
     using Mesh = wexaMedia::Varnel::Mesh;
     ASSERT_TRUE(renderer->loadDomeMaster(writeDomeMaster()));
-    wexaMedia::Varnel& sky = renderer->sky();
+    const wexaMedia::Varnel& sky = renderer->sky();
     renderer->setRenderMode(RenderMode::Camera);
     drawFrame();
     renderer->setRenderMode(RenderMode::DomeMaster);
@@ -226,7 +229,7 @@ TEST_F(DomeRendererState, MeshesRecompileOnlyWhenTheirInputsChange) {
     ASSERT_TRUE(sky.meshCache(Mesh::DomeMasterDisc).isReady());
     const GLuint sphereList = sky.meshCache(Mesh::DomeMasterSphere).listId();
 
-    sky.setResolution(sky.resolution());
+    renderer->setMeshResolution(sky.resolution());
     renderer->setViewOffsetAzimuth(0);
     EXPECT_TRUE(sky.meshCache(Mesh::DomeMasterSphere).isReady());
     renderer->setRenderMode(RenderMode::Camera);
@@ -242,7 +245,7 @@ TEST_F(DomeRendererState, MeshesRecompileOnlyWhenTheirInputsChange) {
     EXPECT_FALSE(sky.meshCache(Mesh::DomeMasterDisc).isReady());
     EXPECT_TRUE(sky.meshCache(Mesh::CubeSphere).isReady());
 
-    sky.setResolution(32);
+    renderer->setMeshResolution(32);
     EXPECT_FALSE(sky.meshCache(Mesh::CubeSphere).isReady());
     drawFrame();
     EXPECT_TRUE(sky.meshCache(Mesh::CubeSphere).isReady());

@@ -47,7 +47,7 @@ void RendererFixture::SetUp() {
     ASSERT_TRUE(gl.ok()) << "no GL context";
     renderer = std::make_unique<DomeRenderer>();
     renderer->resize(gl.width(), gl.height());
-    renderer->sky().setResolution(64);
+    renderer->setMeshResolution(64);
     hideOverlays();
 }
 
