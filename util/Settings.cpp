@@ -1,5 +1,7 @@
 #include "util/Settings.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 
@@ -12,10 +14,33 @@ QString fromLocal(const std::string& s) {
 std::string toLocal(const QString& s) {
     return s.toLocal8Bit().toStdString();
 }
+// A value (or list entry) of the form @Variant(...) is decoded by the settings library as
+// serialised binary data whose sizes it trusts, so a damaged or foreign file could make it
+// allocate without bound. This wrapper only ever stores text, which the library writes with
+// a leading '@' doubled: such values are turned into that escaped text form in the file,
+// before the library reads it, and read back as the plain text they show.
+void escapeBinaryValues(const QString& path) {
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray original = file.readAll();
+    file.close();
+    if (!original.contains("@Variant("))
+        return;
+    // At the start of a value or of a list entry: after "=" or ",", blanks, an opening quote.
+    static const QRegularExpression entryStart(QStringLiteral("([=,][ \\t]*\"?)@Variant\\("));
+    QString text = QString::fromLatin1(original); // byte for byte, whatever the encoding
+    text.replace(entryStart, QStringLiteral("\\1@@Variant("));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text.toLatin1());
+}
+
 } // namespace
 
-Settings::Settings(const std::string& filePath)
-    : settings_(std::make_unique<QSettings>(fromLocal(filePath), QSettings::IniFormat)) {}
+Settings::Settings(const std::string& filePath) {
+    escapeBinaryValues(fromLocal(filePath));
+    settings_ = std::make_unique<QSettings>(fromLocal(filePath), QSettings::IniFormat);
+}
 
 Settings::~Settings() = default;
 

@@ -255,3 +255,19 @@ TEST(EnvironmentConfig, EveryKeyFillsItsOwnFieldAndIsWrittenBackUnchanged) {
         EXPECT_EQ(file.value(c.key).toStringList(), QStringList{c.stored}) << c.key;
     }
 }
+
+TEST(EnvironmentConfig, SerialisedBinaryValuesInTheFileAreReadAsText) {
+    TempHome home;
+    // "@Variant(" asks the settings library to decode binary data; this one claims a size of
+    // gigabytes. The values are read as the text they show instead.
+    writeFile("global.ini", "[FileName]\nClientNames=c, @Variant(\\0\\0\\0\\t=x7f)\n"
+                            "DomeMasterKeyword=@Variant(\\0\\0\\0\\t=x7f)\nPanoramaKeyword=@@Variant(kept)\n");
+    EnvironmentConfig env;
+    env.load("global.ini");
+    ASSERT_EQ(env.clientNames.size(), 2u);
+    EXPECT_EQ(env.clientNames[0], "c");
+    EXPECT_EQ(env.clientNames[1].rfind("@Variant(", 0), 0u) << env.clientNames[1];
+    EXPECT_EQ(env.keywords.domeMaster.rfind("@variant(", 0), 0u) << env.keywords.domeMaster;
+    EXPECT_EQ(env.keywords.panorama, "@variant(kept)") << "text already escaped stays as it was";
+    EXPECT_EQ(env.keywords.sequencePrefix, "#");
+}
