@@ -1,7 +1,7 @@
 #include "util/EnvironmentConfig.h"
 #include "util/PathUtil.h"
 #include "util/SystemClock.h"
-#include "tests/util/TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <QSettings>
 
@@ -75,7 +75,7 @@ TEST(EnvironmentConfig, SingletonCreatesUserFileWithEveryKey) {
 }
 
 TEST(EnvironmentConfig, DefaultsAndLowerCasing) {
-    TempHome home;
+    varnelTest::TempHome home;
     writeFile(home.work + "/global.ini",
               "[FileName]\nCubeMapFront=@FRONT\nDomeMasterKeyword=@DM\nServerName=Control\nHostName=NODE7\n"
               "ClientNames=IG1, ig2\n");
@@ -103,7 +103,7 @@ TEST(EnvironmentConfig, DefaultsAndLowerCasing) {
 }
 
 TEST(EnvironmentConfig, HostNameDefaultsToComputerNameAndSubstitutes) {
-    TempHome home;
+    varnelTest::TempHome home;
     writeFile(home.work + "/global.ini", "[FileName]\nClientNames=ig-a, ig-b\nServerName=ctl\n");
     EnvironmentConfig env;
     env.load("global.ini");
@@ -131,7 +131,7 @@ TEST(EnvironmentConfig, HostNameDefaultsToComputerNameAndSubstitutes) {
 }
 
 TEST(EnvironmentConfig, StereoFromEnvironmentAndSubstitution) {
-    TempHome home;
+    varnelTest::TempHome home;
     setenv("Stereo", "L", 1);
     EnvironmentConfig env;
     env.load("global.ini");
@@ -155,7 +155,7 @@ TEST(EnvironmentConfig, StereoFromEnvironmentAndSubstitution) {
 }
 
 TEST(EnvironmentConfig, EmptyKeywordMatchesNothing) {
-    TempHome home;
+    varnelTest::TempHome home;
     writeFile("global.ini", "[FileName]\nDomeMasterKeyword=\nPanoramaKeyword=\nSequencePrefix=\nCubeMapTop=\n");
     EnvironmentConfig env;
     env.load("global.ini");
@@ -170,7 +170,7 @@ TEST(EnvironmentConfig, EmptyKeywordMatchesNothing) {
 }
 
 TEST(EnvironmentConfig, UnreadableFileGivesDefaults) {
-    TempHome home;
+    varnelTest::TempHome home;
     const char garbage[] = "\x00\xff\xfe[[[=\n\n=";
     writeFile("global.ini", std::string(garbage, sizeof garbage - 1));
     EnvironmentConfig env;
@@ -180,7 +180,7 @@ TEST(EnvironmentConfig, UnreadableFileGivesDefaults) {
 }
 
 TEST(EnvironmentConfig, EveryKeyFillsItsOwnFieldAndIsWrittenBackUnchanged) {
-    TempHome home;
+    varnelTest::TempHome home;
     // A distinct value for every key, so a key read into the wrong field shows.
     const struct {
         const char* key;
@@ -257,7 +257,7 @@ TEST(EnvironmentConfig, EveryKeyFillsItsOwnFieldAndIsWrittenBackUnchanged) {
 }
 
 TEST(EnvironmentConfig, SerialisedBinaryValuesInTheFileAreReadAsText) {
-    TempHome home;
+    varnelTest::TempHome home;
     // "@Variant(" asks the settings library to decode binary data; this one claims a size of
     // gigabytes. The values are read as the text they show instead.
     writeFile("global.ini", "[FileName]\nClientNames=c, @Variant(\\0\\0\\0\\t=x7f)\n"

@@ -1,7 +1,7 @@
 #include "util/EnvironmentConfig.h"
 #include "util/MediaName.h"
 #include "util/PathUtil.h"
-#include "tests/util/TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(MediaName, FacePattern) {
 }
 
 TEST(MediaName, SequenceMeasuredOnDisk) {
-    TempHome home;
+    varnelTest::TempHome home;
     for (int i = 3; i <= 12; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "pic#%04d.png", i);
@@ -58,7 +58,7 @@ TEST(MediaName, SequenceMeasuredOnDisk) {
 }
 
 TEST(MediaName, SequenceEdgeCases) {
-    TempHome home;
+    varnelTest::TempHome home;
     home.touch("a%b#01.png");
     home.touch("a%b#02.png");
     MediaName percent = parseMediaName("a%b#02.png");
@@ -97,7 +97,7 @@ TEST(MediaName, SequenceEdgeCases) {
 }
 
 TEST(MediaName, NormalisesHostFaceAndStereo) {
-    TempHome home;
+    varnelTest::TempHome home;
     const std::string host = EnvironmentConfig::instance().hostName;
     MediaName m = parseMediaName("%HOSTNAME%/Show_L.mp4");
     EXPECT_EQ(m.pattern, host + "/showmp4");
@@ -114,7 +114,7 @@ TEST(MediaName, NormalisesHostFaceAndStereo) {
 }
 
 TEST(MediaName, HostNamesAndKeywordsCannotReachTheFrameNumberConversion) {
-    TempHome home;
+    varnelTest::TempHome home;
     home.touch("show#01.png");
     home.touch("show#02.png");
     // Names and replacements that, put into the printf pattern, would change its conversion

@@ -1,5 +1,5 @@
 #include "util/PathUtil.h"
-#include "tests/util/TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(PathUtil, StringHelpers) {
 }
 
 TEST(PathUtil, FoldersAreCreated) {
-    TempHome home;
+    varnelTest::TempHome home;
     const std::string folder = userDataFolder();
     EXPECT_EQ(folder, home.home + "/Documents/tamberly/");
     EXPECT_TRUE(fileExists(folder));

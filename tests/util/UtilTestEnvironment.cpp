@@ -1,7 +1,7 @@
 // Every util test runs with HOME and the working directory in a temporary folder, and with
 // the process-wide environment configuration loaded from its defaults there.
 #include "util/EnvironmentConfig.h"
-#include "tests/util/TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 class UtilTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        home_ = std::make_unique<TempHome>();
+        home_ = std::make_unique<varnelTest::TempHome>();
         unsetenv("STEREO");
         unsetenv("stereo");
         EnvironmentConfig::instance();
@@ -19,7 +19,7 @@ public:
     void TearDown() override { home_.reset(); }
 
 private:
-    std::unique_ptr<TempHome> home_;
+    std::unique_ptr<varnelTest::TempHome> home_;
 };
 
 const auto* registered = ::testing::AddGlobalTestEnvironment(new UtilTestEnvironment);
