@@ -4,11 +4,34 @@
 
 #include <epoxy/egl.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace tovk {
 
 namespace {
+
+// EGL's name for the error the last EGL call on this thread left behind.
+std::string eglErrorText(const char* call) {
+    const EGLint error = eglGetError();
+    const char* name = nullptr;
+    switch (error) {
+    case EGL_BAD_ALLOC: name = "EGL_BAD_ALLOC"; break;
+    case EGL_BAD_ATTRIBUTE: name = "EGL_BAD_ATTRIBUTE"; break;
+    case EGL_BAD_CONFIG: name = "EGL_BAD_CONFIG"; break;
+    case EGL_BAD_CONTEXT: name = "EGL_BAD_CONTEXT"; break;
+    case EGL_BAD_DISPLAY: name = "EGL_BAD_DISPLAY"; break;
+    case EGL_BAD_MATCH: name = "EGL_BAD_MATCH"; break;
+    case EGL_BAD_PARAMETER: name = "EGL_BAD_PARAMETER"; break;
+    case EGL_NOT_INITIALIZED: name = "EGL_NOT_INITIALIZED"; break;
+    case EGL_SUCCESS: name = "no EGL error"; break;
+    default: break;
+    }
+    char number[32];
+    std::snprintf(number, sizeof number, "EGL error 0x%04x", static_cast<unsigned>(error));
+    return std::string(call) + " failed (" + (name ? name : number) + ")";
+}
 
 struct ConfigRequest {
     std::vector<EGLint> attribs;
@@ -61,7 +84,7 @@ bool EglPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
     EGLDisplay dpy = eglGetCurrentDisplay();
     EGLContext current = eglGetCurrentContext();
     if (dpy == EGL_NO_DISPLAY || current == EGL_NO_CONTEXT)
-        return false;
+        return fail("no EGL context is current");
 
     EGLConfig config = nullptr;
     if (shareContexts) {
@@ -70,13 +93,17 @@ bool EglPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
         eglQueryContext(dpy, current, EGL_CONFIG_ID, &configId);
         const EGLint byId[] = {EGL_CONFIG_ID, configId, EGL_NONE};
         EGLint count = 0;
-        if (!eglChooseConfig(dpy, byId, &config, 1, &count) || count < 1)
-            return false;
+        if (!eglChooseConfig(dpy, byId, &config, 1, &count))
+            return fail(eglErrorText("eglChooseConfig"));
+        if (count < 1)
+            return fail("the current context's EGL config is not available");
     } else {
         const ConfigRequest request = translatePixelFormat(pixelFormat, dpy);
         EGLint count = 0;
-        if (!eglChooseConfig(dpy, request.attribs.data(), nullptr, 0, &count) || count < 1)
-            return false;
+        if (!eglChooseConfig(dpy, request.attribs.data(), nullptr, 0, &count))
+            return fail(eglErrorText("eglChooseConfig"));
+        if (count < 1)
+            return fail("no EGL config offers a pbuffer of the requested format");
         std::vector<EGLConfig> configs(static_cast<size_t>(count));
         eglChooseConfig(dpy, request.attribs.data(), configs.data(), count, &count);
         config = configs[0];
@@ -99,7 +126,7 @@ bool EglPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
     surfaceAttribs.push_back(EGL_NONE);
     EGLSurface pbufferSurface = eglCreatePbufferSurface(dpy, config, surfaceAttribs.data());
     if (pbufferSurface == EGL_NO_SURFACE)
-        return false;
+        return fail(eglErrorText("eglCreatePbufferSurface"));
 
     EGLContext ctx = current;
     if (!shareContexts) {
@@ -110,8 +137,9 @@ bool EglPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
         contextAttribs.push_back(EGL_NONE);
         ctx = eglCreateContext(dpy, config, shareObjects ? current : EGL_NO_CONTEXT, contextAttribs.data());
         if (ctx == EGL_NO_CONTEXT) {
+            const std::string reason = eglErrorText("eglCreateContext");
             eglDestroySurface(dpy, pbufferSurface);
-            return false;
+            return fail(reason);
         }
         ownContext = true;
     }

@@ -75,7 +75,7 @@ bool GlxPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
     Display* dpy = glXGetCurrentDisplay();
     GLXContext current = glXGetCurrentContext();
     if (!dpy || !current)
-        return false;
+        return fail("no GLX context is current");
     const int screen = DefaultScreen(dpy);
 
     GLXFBConfig config = nullptr;
@@ -89,7 +89,7 @@ bool GlxPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
         if (!configs || count < 1) {
             if (configs)
                 XFree(configs);
-            return false;
+            return fail("the current context's GLX framebuffer config is not available");
         }
         config = configs[0];
         XFree(configs);
@@ -106,7 +106,7 @@ bool GlxPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
             config = chooseConfig(dpy, screen, translatePixelFormat(withoutAlpha, floatPixels));
         }
         if (!config)
-            return false;
+            return fail("no GLX framebuffer config offers a pbuffer of the requested format");
     }
 
     std::vector<int> attribs = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, GLX_PRESERVED_CONTENTS, True};
@@ -116,7 +116,7 @@ bool GlxPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
     attribs.push_back(None);
     GLXPbuffer pb = glXCreatePbuffer(dpy, config, attribs.data());
     if (!pb)
-        return false;
+        return fail("glXCreatePbuffer failed");
 
     GLXContext ctx = current;
     if (!shareContexts) {
@@ -124,7 +124,7 @@ bool GlxPBufferSurface::create(const std::vector<int>& pixelFormat, const std::v
                                   shareObjects ? current : nullptr, True);
         if (!ctx) {
             glXDestroyPbuffer(dpy, pb);
-            return false;
+            return fail("glXCreateNewContext failed");
         }
         ownContext = true;
     }

@@ -1,5 +1,6 @@
 #include "tovk/PBuffer.h"
 
+#include "tovk/Diagnostics.h"
 #include "tovk/PBufferSurface.h"
 
 #include <epoxy/gl.h>
@@ -172,9 +173,12 @@ bool PBuffer::initialize(int w, int h, bool shareContextsIn, bool shareObjectsIn
     shareContexts = shareContextsIn;
     shareObjects = shareObjectsIn;
     surface = PBufferSurface::forCurrentContext();
-    if (!surface)
+    if (!surface) {
+        printDiagnostic("tovk: cannot create the pbuffer", "no OpenGL context is current");
         return false;
+    }
     if (!surface->create(pixelFormatAttribs, pbufferAttribs, w, h, shareContexts, shareObjects)) {
+        printDiagnostic("tovk: cannot create the pbuffer", surface->failureReason());
         surface.reset();
         return false;
     }

@@ -4,6 +4,8 @@
 #define TOVK_PBUFFERSURFACE_H
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tovk {
@@ -36,13 +38,23 @@ public:
     virtual bool swap() = 0;
     virtual void destroy() = 0;
 
+    // Why the last create failed, in the window-system binding's words.
+    const std::string& failureReason() const { return failure; }
+
     void takeSavedFrom(PBufferSurface& other) {
         saved = other.saved;
         other.saved = SavedContext();
     }
 
 protected:
+    // Records why create failed and returns false.
+    bool fail(std::string reason) {
+        failure = std::move(reason);
+        return false;
+    }
+
     SavedContext saved;
+    std::string failure;
 };
 
 } // namespace tovk

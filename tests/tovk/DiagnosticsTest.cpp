@@ -4,6 +4,7 @@
 
 #include "tovk/Compositor.h"
 #include "tovk/Diagnostics.h"
+#include "tovk/PBuffer.h"
 #include "tovk/tovk.h"
 
 #include <epoxy/gl.h>
@@ -25,6 +26,15 @@ TEST(DiagnosticsTextTest, ReasonFollowsTheFixedTextOnOneLine) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(tovk::diagnosticText("tovk: fixed text", c.reason), c.expected) << c.reason;
+}
+
+TEST(PBufferDiagnosticsTest, APBufferWithoutAContextSaysWhy) {
+    tovk::PBuffer pbuffer("rgba depth", true);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pbuffer.initialize(16, 16, false, true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tovk: cannot create the pbuffer: no OpenGL context is current\n");
+    EXPECT_FALSE(pbuffer.isTexture());
 }
 
 class DiagnosticsTest : public GlTest {
