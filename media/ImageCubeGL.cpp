@@ -28,7 +28,7 @@ GLenum ImageCubeGL::faceTarget(int index) {
     return index >= 0 && index < 6 ? targets[static_cast<std::size_t>(index)] : GL_NONE;
 }
 
-ImageCubeGL::ImageCubeGL() = default;
+ImageCubeGL::ImageCubeGL(const EnvironmentConfig& config) : config_(config) {}
 
 ImageCubeGL::~ImageCubeGL() {
     stopSequence();
@@ -67,8 +67,8 @@ bool ImageCubeGL::open(const std::string& fileName) {
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    media_ = parseMediaName(fileName);
-    const bool sequence = EnvironmentConfig::instance().isSequenceName(fileName);
+    media_ = parseMediaName(fileName, config_);
+    const bool sequence = config_.keywords.isSequenceName(fileName);
 
     if (!loadFaces(media_.firstFile)) {
         texture_.reset();
@@ -87,10 +87,9 @@ bool ImageCubeGL::open(const std::string& fileName) {
 }
 
 std::vector<std::string> ImageCubeGL::faceNames(const std::string& name) const {
-    const EnvironmentConfig& env = EnvironmentConfig::instance();
     std::vector<std::string> names;
     for (int i = 0; i < 6; ++i) {
-        std::string faceName = replaceAll(name, "@face", env.faceKeyword(i));
+        std::string faceName = config_.keywords.faceName(name, i);
         const std::string suffix = fileSuffix(faceName);
         if (suffix == "fts" || suffix == "fits")
             faceName.clear(); // such faces are not read at all

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class EnvironmentConfig;
+
 namespace wexaAnimation {
 class Player;
 }
@@ -28,7 +30,8 @@ bool isCubeImageFile(const std::string& name);
 
 class ImageCubeGL : public SkySource {
 public:
-    ImageCubeGL();
+    // config: the face keywords and the substitutions that parse names; it must outlive this.
+    explicit ImageCubeGL(const EnvironmentConfig& config);
     // Releases the cube texture and the sequence player.
     ~ImageCubeGL() override;
     ImageCubeGL(const ImageCubeGL&) = delete;
@@ -80,6 +83,7 @@ private:
     bool uploadFaces(std::vector<DecodedImage>& faces);
     void stopSequence();
 
+    const EnvironmentConfig& config_;
     std::string fileName_;
     wexaUtil::GlTexture texture_;
     int faceWidth_ = 512;

@@ -38,7 +38,7 @@ bool isStillImageFile(const std::string& name) {
     return false;
 }
 
-ImageGL::ImageGL() = default;
+ImageGL::ImageGL(const EnvironmentConfig& config) : config_(config) {}
 
 ImageGL::~ImageGL() {
     stopSequence();
@@ -74,8 +74,8 @@ bool ImageGL::open(const std::string& fileName) {
         return false;
     }
     stopSequence();
-    media_ = parseMediaName(fileName);
-    const bool sequence = EnvironmentConfig::instance().isSequenceName(fileName);
+    media_ = parseMediaName(fileName, config_);
+    const bool sequence = config_.keywords.isSequenceName(fileName);
     if (!load(media_.firstFile)) {
         // The host and stereo substitutions can turn an ordinary name into one that does
         // not exist (with no stereo eye set, "hall_l.jpg" becomes "halljpg"). A still that is

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class EnvironmentConfig;
+
 namespace wexaAnimation {
 class Player;
 }
@@ -28,7 +30,8 @@ bool isStillImageFile(const std::string& name);
 
 class ImageGL : public TextureGL {
 public:
-    ImageGL();
+    // config: the keywords and substitutions that parse sequence names; it must outlive this.
+    explicit ImageGL(const EnvironmentConfig& config);
     // Also deletes the sequence player and stops the sequence's decoding.
     ~ImageGL() override;
 
@@ -90,6 +93,7 @@ private:
     float cropHeight_ = 1.0f;
     bool cropReloadPending_ = false; // a changed crop re-reads the shown picture at bind
 
+    const EnvironmentConfig& config_;
     std::unique_ptr<SequencePlayback> playback_; // a sequence's decoding and frame positions
     DecodedImage frameImage_;                    // the picture being loaded; its storage is reused
     wexaUtil::GlTexture spareTexture_; // storage kept for a next picture of the same layout

@@ -2,6 +2,7 @@
 
 #include "view/DomeMasterProjection.h"
 #include "animation/Player.h"
+#include "util/EnvironmentConfig.h"
 #include "util/SystemClock.h"
 
 #include <epoxy/gl.h>
@@ -27,7 +28,7 @@ void disableTextureTargets() {
 }
 } // namespace
 
-DomeRenderer::DomeRenderer() {
+DomeRenderer::DomeRenderer() : sky_(EnvironmentConfig::instance()) {
     sky_.setDecoderType(decoderType_);
     overlay_.setBackgroundColor(backgroundColor_[0], backgroundColor_[1], backgroundColor_[2]);
     overlay_.setBackgroundAlpha(backgroundColor_[3]);

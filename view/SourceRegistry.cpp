@@ -7,8 +7,8 @@ namespace wexaMedia {
 
 namespace {
 template <typename Source>
-std::unique_ptr<SkySource> makeSource() {
-    return std::make_unique<Source>();
+std::unique_ptr<SkySource> makeSource(const EnvironmentConfig& config) {
+    return std::make_unique<Source>(config);
 }
 } // namespace
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class EnvironmentConfig;
+
 namespace wexaMedia {
 
 struct SourceRegistration {
@@ -18,8 +20,9 @@ struct SourceRegistration {
     SkyLayout layout;
     // Whether this source takes the name (by its suffix).
     bool (*accepts)(const std::string& fileName);
-    // Makes an empty source. Rows with the same maker share one source object in the sky.
-    std::unique_ptr<SkySource> (*make)();
+    // Makes an empty source that parses names with config. Rows with the same maker share one
+    // source object in the sky.
+    std::unique_ptr<SkySource> (*make)(const EnvironmentConfig& config);
 };
 
 // Every kind, in the order the loader tries them within a layout.

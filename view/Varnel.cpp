@@ -9,7 +9,7 @@
 
 namespace wexaMedia {
 
-Varnel::Varnel() = default;
+Varnel::Varnel(const EnvironmentConfig& config) : config_(config) {}
 
 Varnel::~Varnel() {
     releaseSources();
@@ -20,7 +20,7 @@ Varnel::~Varnel() {
 SkySource& Varnel::sourceOf(Maker make) {
     std::unique_ptr<SkySource>& source = sources_[make];
     if (!source)
-        source = make();
+        source = make(config_);
     return *source;
 }
 

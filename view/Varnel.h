@@ -36,7 +36,8 @@ public:
     };
     static constexpr int MeshCount = 6;
 
-    Varnel();
+    // config: the keywords and substitutions its sources parse names with; must outlive it.
+    explicit Varnel(const EnvironmentConfig& config);
     virtual ~Varnel();
     Varnel(const Varnel&) = delete;
     Varnel& operator=(const Varnel&) = delete;
@@ -100,7 +101,7 @@ public:
     const DisplayListCache& meshCache(Mesh mesh) const { return meshes_[static_cast<int>(mesh)]; }
 
 private:
-    using Maker = std::unique_ptr<SkySource> (*)();
+    using Maker = std::unique_ptr<SkySource> (*)(const EnvironmentConfig&);
     // The kept source object of a maker, made on first use.
     SkySource& sourceOf(Maker make);
     void drawMesh(Mesh mesh);
@@ -109,6 +110,7 @@ private:
     void beginViewOffset(SkyLayout layout) const;
     void endViewOffset(SkyLayout layout) const;
 
+    const EnvironmentConfig& config_;
     float viewOffsetAzimuth_ = 0.0f;
     float viewOffsetElevation_ = 0.0f;
     const float panoramaVerticalScale_ = 0.25f;

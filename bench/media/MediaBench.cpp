@@ -8,6 +8,7 @@
 //     least 0.8 of that limit).
 // The pictures are made here (quality 90) in a temporary folder. Run from a release build.
 #include "tests/support/EglOffscreen.h"
+#include "util/EnvironmentConfig.h"
 #include "media/ImageGL.h"
 
 #include "animation/GlobalTime.h"
@@ -133,7 +134,7 @@ int main() {
         // (b) into a source made just now (new texture storage); (c) loading again into a
         // loaded source (a re-crop).
         std::vector<double> decode, viewer, fresh, again;
-        wexaMedia::ImageGL source;
+        wexaMedia::ImageGL source(EnvironmentConfig::instance());
         source.load(file(1));
         glFinish();
         auto timeDecode = [&] {
@@ -152,7 +153,7 @@ int main() {
 
             timeDecode();
             {
-                wexaMedia::ImageGL image;
+                wexaMedia::ImageGL image(EnvironmentConfig::instance());
                 start = Clock::now();
                 image.load(file(round % 2));
                 glFinish();
@@ -201,7 +202,7 @@ int main() {
 
     // 2b. Playing the sequence through ImageGL at 30 frames a second on the real clock.
     {
-        wexaMedia::ImageGL image;
+        wexaMedia::ImageGL image(EnvironmentConfig::instance());
         if (!image.open(file(0)) || !image.player()) {
             std::fprintf(stderr, "could not open the sequence\n");
             return 1;

@@ -1,6 +1,7 @@
 // The cube source: faces named by keyword, missing faces, refused names, face orientation
 // and sequences of face sets.
 #include "tests/support/EglOffscreen.h"
+#include "util/EnvironmentConfig.h"
 #include "media/ImageCubeGL.h"
 #include "tests/media/MediaTestSupport.h"
 
@@ -35,7 +36,7 @@ TEST(ImageCubeGL, OnlyTheFrontFaceGivesACompleteCubeAtItsSize) {
     const int size = 8;
     const auto picture = makePicture(size, size, [](int, int y) { return y == 0 ? 0xFF0000u : 0x0000FFu; });
     ASSERT_TRUE(writePicture(dir.file("sky@front.bmp"), size, size, 3, picture));
-    ImageCubeGL cube;
+    ImageCubeGL cube(EnvironmentConfig::instance());
     ASSERT_TRUE(cube.open(dir.file("sky@front.bmp")));
     EXPECT_TRUE(cube.isLoaded());
     EXPECT_EQ(cube.fileName(), dir.file("sky@face.bmp"));
@@ -73,7 +74,7 @@ TEST(ImageCubeGL, SixFacesGoToTheirTargetsInKeywordOrderAsFourComponents) {
     const unsigned colours[6] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u, 0x00FFFFu, 0xFF00FFu};
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(writeSolid(dir.file(std::string("hall@") + keywords[i] + ".png"), 8, 8, colours[i]));
-    ImageCubeGL cube;
+    ImageCubeGL cube(EnvironmentConfig::instance());
     EXPECT_EQ(cube.faceInternalFormat(), GL_RGB);
     ASSERT_TRUE(cube.open(dir.file("hall@top.png")));
     EXPECT_EQ(cube.fileName(), dir.file("hall@face.png"));
@@ -100,7 +101,7 @@ TEST(ImageCubeGL, FacesOfAnotherSizeAreBroughtToTheFirstFacesSize) {
     TempFolder dir;
     ASSERT_TRUE(writeSolid(dir.file("room@front.png"), 16, 16, 0xFF0000u));
     ASSERT_TRUE(writeSolid(dir.file("room@left.png"), 32, 32, 0x00FF00u));
-    ImageCubeGL cube;
+    ImageCubeGL cube(EnvironmentConfig::instance());
     ASSERT_TRUE(cube.open(dir.file("room@left.png")));
     int w = 0, h = 0;
     const auto left = facePixels(cube, 2, w, h);
@@ -116,7 +117,7 @@ TEST(ImageCubeGL, FitFacesAreRead) {
     TempFolder dir;
     ASSERT_TRUE(writeSolid(dir.file("face.fits"), 8, 8, 0xFFFFFFu));
     std::filesystem::rename(dir.file("face.fits"), dir.file("sky@back.fit"));
-    ImageCubeGL cube;
+    ImageCubeGL cube(EnvironmentConfig::instance());
     ASSERT_TRUE(cube.open(dir.file("sky@back.fit")));
     EXPECT_EQ(cube.faceWidth(), 8);
 }
@@ -128,7 +129,7 @@ TEST(ImageCubeGL, RefusedNames) {
     ASSERT_TRUE(writeSolid(dir.file("sky@front.png"), 8, 8, 0xFF0000u));
     writeBytes(dir.file("sky@front.fits"), "SIMPLE  =                    T");
     writeBytes(dir.file("bad@front.png"), "");
-    ImageCubeGL cube;
+    ImageCubeGL cube(EnvironmentConfig::instance());
     for (const char* name : {"sky@front.fits", "sky@front.mp4", "none@front.png", "bad@front.png"}) {
         EXPECT_FALSE(cube.open(dir.file(name))) << name;
         EXPECT_EQ(cube.texture(), 0u) << name;
@@ -146,7 +147,7 @@ TEST(ImageCubeGL, FaceSequenceFollowsItsPlayerAndKeepsAMissingFrame) {
         std::snprintf(name, sizeof name, "cube@front#%02d.png", n);
         ASSERT_TRUE(writeSolid(dir.file(name), 8, 8, colour(n)));
     }
-    ImageCubeGL cube;
+    ImageCubeGL cube(EnvironmentConfig::instance());
     ASSERT_TRUE(cube.open(dir.file("cube@front#02.png")));
     EXPECT_EQ(cube.first(), 1);
     EXPECT_EQ(cube.count(), 30);

@@ -1,6 +1,7 @@
 // The still-image source: opening and loading files into the texture, upright in every
 // format, crop, failures that leave the source as it was, and image sequences.
 #include "tests/support/EglOffscreen.h"
+#include "util/EnvironmentConfig.h"
 #include "media/ImageGL.h"
 #include "tests/media/MediaTestSupport.h"
 
@@ -46,7 +47,7 @@ TEST(ImageGL, BmpShowsTheSameWayUpAsPngWithTopRowAtT0) {
     ASSERT_TRUE(writePicture(dir.file("pic.png"), w, h, 3, picture));
     ASSERT_TRUE(writePicture(dir.file("pic.BMP"), w, h, 3, picture));
     for (const char* name : {"pic.png", "pic.BMP"}) {
-        ImageGL image;
+        ImageGL image(EnvironmentConfig::instance());
         image.setRectangleTexturesAllowed(false);
         ASSERT_TRUE(image.open(dir.file(name))) << name;
         EXPECT_TRUE(image.isLoaded());
@@ -66,7 +67,7 @@ TEST(ImageGL, FilesInFoldersOfAnyCaseAreFound) {
     TempFolder dir;
     std::filesystem::create_directory(dir.file("Pictures"));
     ASSERT_TRUE(writeSolid(dir.file("Pictures/Dome@DMST.PNG"), 4, 4, 0x00FF00u));
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("Pictures/Dome@DMST.PNG")));
     EXPECT_EQ(image.kind(), FaceKind::DomeMaster);
     int tw = 0, th = 0;
@@ -81,7 +82,7 @@ TEST(ImageGL, NameThatSubstitutionsBreakOpensAsGiven) {
     TempFolder dir;
     const auto picture = makePicture(2, 2, orientationColour);
     ASSERT_TRUE(writePicture(dir.file("hall_l.png"), 2, 2, 3, picture));
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("hall_l.png")));
     EXPECT_EQ(image.fileName(), dir.file("hall_l.png"));
     EXPECT_FALSE(image.open(dir.file("gone_l.png"))) << "a name that exists in neither form still fails";
@@ -94,7 +95,7 @@ TEST(ImageGL, OnlyPicturesWithAlphaReportAlpha) {
     ASSERT_TRUE(writePicture(dir.file("a.png"), 1, 1, 4, {1, 2, 3, 4}));
     ASSERT_TRUE(writeSolid(dir.file("b.png"), 1, 1, 0x112233u));
     ASSERT_TRUE(writeSolid(dir.file("c.jpg"), 8, 8, 0x808080u));
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("a.png")));
     EXPECT_EQ(image.format(), static_cast<GLenum>(GL_RGBA));
     EXPECT_EQ(image.internalFormat(), static_cast<GLenum>(GL_RGBA));
@@ -113,7 +114,7 @@ TEST(ImageGL, JpegReplacesThePictureAtItsOwnSizeCroppedOrWhole) {
     const auto picture = makePicture(60, 30, [](int x, int) { return x < 30 ? 0xFF0000u : 0x0000FFu; });
     ASSERT_TRUE(writePicture(dir.file("halves.jpg"), 60, 30, 3, picture));
     ASSERT_TRUE(writeSolid(dir.file("small.png"), 4, 4, 0x00FF00u));
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("small.png")));
     for (bool crop : {false, true}) {
         image.setCrop(0.5f, 0.0f, crop ? 0.5f : 1.0f, 1.0f);
@@ -139,7 +140,7 @@ TEST(ImageGL, CropThenReloadKeepsTheBlock) {
     TempFolder dir;
     const int w = 200, h = 100;
     ASSERT_TRUE(writePicture(dir.file("wide.png"), w, h, 3, makePicture(w, h, [](int x, int) { return unsigned(x); })));
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("wide.png")));
     EXPECT_EQ(image.width(), 200u);
     image.setCrop(0.25f, 0.0f, 0.5f, 1.0f);
@@ -164,7 +165,7 @@ TEST(ImageGL, FailedLoadLeavesTheSourceAsItWas) {
     writeBytes(dir.file("text.jpg"), "not a picture");
     writeBytes(dir.file("cut.jpg"), jpg.substr(0, jpg.size() / 2));
 
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("good.png")));
     const GLuint texture = image.texture();
     for (const char* name : {"missing.png", "empty.png", "text.jpg", "cut.jpg", "notes.txt"}) {
@@ -190,7 +191,7 @@ TEST(ImageGL, ReleasedStorageServesTheNextPictureOfTheSameSize) {
     ASSERT_TRUE(writeSolid(dir.file("a.png"), 60, 30, 0xFF0000u));
     ASSERT_TRUE(writeSolid(dir.file("b.jpg"), 60, 30, 0x0000FFu));
     ASSERT_TRUE(writeSolid(dir.file("c.png"), 50, 30, 0x00FF00u));
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("a.png")));
     // An opaque JPEG takes 4-byte pixels: the PNG's storage does not fit it.
     ASSERT_TRUE(image.open(dir.file("b.jpg")));
@@ -234,7 +235,7 @@ protected:
 };
 
 TEST_F(ImageSequence, OpenFindsTheWholeSequenceAndStartsAtItsFirstFile) {
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("pic#0007.png")));
     EXPECT_EQ(image.first(), 3);
     EXPECT_EQ(image.count(), 8);
@@ -247,7 +248,7 @@ TEST_F(ImageSequence, OpenFindsTheWholeSequenceAndStartsAtItsFirstFile) {
 }
 
 TEST_F(ImageSequence, PictureChangesOnlyInBind) {
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("pic#0003.png")));
     wexaAnimation::Player& player = *image.player();
     player.setFrame(4);
@@ -267,7 +268,7 @@ TEST_F(ImageSequence, MissingFrameKeepsThePreviousPicture) {
         std::snprintf(name, sizeof name, "pic#%04d.png", n);
         ASSERT_TRUE(writeSolid(dir.file(name), 16, 8, frameColour(n)));
     }
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("pic#0003.png")));
     ASSERT_EQ(image.count(), 38);
     wexaAnimation::Player& player = *image.player();
@@ -291,7 +292,7 @@ TEST_F(ImageSequence, MissingFrameKeepsThePreviousPicture) {
 }
 
 TEST_F(ImageSequence, PlaysOnTheGlobalClockAndLoops) {
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("pic#0003.png")));
     wexaAnimation::GlobalTime& clock = *wexaAnimation::GlobalTime::instance();
     clock.setConstantInterval(true);
@@ -324,7 +325,7 @@ TEST_F(ImageSequence, PlaysOnTheGlobalClockAndLoops) {
 }
 
 TEST_F(ImageSequence, ReleaseDropsPlayerAndPicture) {
-    ImageGL image;
+    ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("pic#0005.png")));
     image.release();
     EXPECT_EQ(image.player(), nullptr);
