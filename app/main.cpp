@@ -1,6 +1,7 @@
 // VarnelViewer: start-up. Creates the application, installs the translators for the system
 // locale, builds the main window, applies the command line and runs the event loop (or
 // quits at once with "-exit").
+#include "animation/Script.h"
 #include "app/CommandLine.h"
 #include "util/EnvironmentConfig.h"
 #include "app/QVarnelMainWindow.h"
@@ -23,6 +24,8 @@ int main(int argc, char* argv[]) {
     Translators translators(QLocale::system().name());
     // Reads (and writes back, complete) the installation's global.ini.
     EnvironmentConfig::instance();
+    // The script engine with the script API; from now on the animation tick steps the timeline.
+    Script::instance();
 
     auto window = std::make_unique<QVarnelMainWindow>();
     if (CommandLine::hasOption(arguments, QStringLiteral("-f"))) {
