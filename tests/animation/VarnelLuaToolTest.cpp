@@ -95,3 +95,12 @@ TEST_F(Tool, ErrorsGoToStandardErrorAndFailTheRun) {
     EXPECT_EQ(launch({"-e"}).exitCode, 2);
     EXPECT_EQ(launch({"--help"}).exitCode, 0);
 }
+
+TEST_F(Tool, FramesPlayOnTheClockThatIsCurrentAfterTheScripts) {
+    // The scripts delete the clock the tool started with; --frames sets the constant interval
+    // of the fresh one, which the ticks then read.
+    const ToolRun r = launch({"-e", "Timeline:setFrameScript(3, \"print('three at ' .. GlobalTime.time)\")", "-e",
+                              "Timeline:play(); GlobalTime:delete()", "--frames", "3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "three at 0.1\n");
+}
