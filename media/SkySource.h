@@ -41,6 +41,9 @@ public:
     virtual const std::string& fileName() const = 0;
     // The play head of a sequence or movie, owned by the source; null for a single picture.
     virtual wexaAnimation::Player* player() const { return nullptr; }
+    // The movie decoder to open movies with ("FFMpeg", "FFMpegStep", ...); taken at the next
+    // open. Sources that decode no movies ignore it.
+    virtual void setDecoderName(const std::string&) {}
     // Crop rectangle of the picture (sources that cannot crop ignore it). A source showing a
     // picture re-reads it with a changed crop at its next bind.
     virtual void setCrop(const CropRect&) {}

@@ -51,6 +51,7 @@ bool Varnel::load(SkyLayout layout, const std::string& fileName) {
         SkySource& source = sourceOf(row.make);
         // The crop belongs to dome masters; other layouts are shown whole.
         source.setCrop(layout == SkyLayout::DomeMaster ? crop_ : CropRect{});
+        source.setDecoderName(decoderType_);
         const bool opened = source.open(fileName);
         loadStatus_ = source.status();
         if (!opened) {
