@@ -379,8 +379,9 @@ TEST_F(QVarnelMainWindowTest, PlayingMovesTheSliderInTheEventLoop) {
     ASSERT_TRUE(window->loadDomeMaster(seq.filePath("run#00.png")));
     ui().playButton->click();
     ASSERT_TRUE(renderer().isPlaying());
-    // The view tick advances the play head; the 100 ms tick moves the slider after it.
-    QTest::qWait(450);
+    // The view tick advances the play head; the 100 ms tick moves the slider after it. A
+    // loaded machine may take longer than the frames' own pace: wait for it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return renderer().currentTime() > 0.1 && ui().timeSlider->value() > 0; }, 10000));
     EXPECT_GT(renderer().currentTime(), 0.1);
     EXPECT_GT(ui().timeSlider->value(), 0);
     EXPECT_LE(ui().timeSlider->value(), 5000);
