@@ -16,6 +16,12 @@ std::string toFacePattern(const std::string& name) {
 }
 
 std::string formatSequenceName(const std::string& pattern, int number) {
+    // The formatting stops at a zero byte: each part between zero bytes is formatted on its
+    // own, so the text after one is kept (and the number still lands in the name).
+    const std::size_t zero = pattern.find('\0');
+    if (zero != std::string::npos)
+        return formatSequenceName(pattern.substr(0, zero), number) + '\0' +
+               formatSequenceName(pattern.substr(zero + 1), number);
     const int size = std::snprintf(nullptr, 0, pattern.c_str(), number);
     if (size < 0)
         return pattern;

@@ -46,7 +46,8 @@ std::string directoryOf(const std::string& filePath) {
 }
 
 bool fileExists(const std::string& path) {
-    return !path.empty() && QFileInfo::exists(fromLocal(path));
+    // No file name holds a zero byte; the system would see only the text before it.
+    return !path.empty() && path.find('\0') == std::string::npos && QFileInfo::exists(fromLocal(path));
 }
 
 bool makePath(const std::string& path) {

@@ -92,6 +92,10 @@ TEST(MediaName, SequenceEdgeCases) {
     EXPECT_EQ(kelvin.first, 1);
     EXPECT_EQ(kelvin.count, 2);
 
+    // A zero byte in the name: every frame's name would read as the existing folder before it.
+    MediaName zero = parseMediaName(home.work + std::string("\0#1.png", 7));
+    EXPECT_EQ(zero.count, 0);
+
     MediaName huge = parseMediaName("big#99999999999999999999.png");
     EXPECT_EQ(huge.count, 0) << "a number beyond int is not a sequence";
 }

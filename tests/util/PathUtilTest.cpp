@@ -33,4 +33,5 @@ TEST(PathUtil, FoldersAreCreated) {
     EXPECT_TRUE(fileExists(home.work + "/p/q/r"));
     EXPECT_FALSE(fileExists(""));
     EXPECT_FALSE(fileExists(home.work + "/nope"));
+    EXPECT_FALSE(fileExists(home.work + std::string("\0/p", 3))) << "the text before a zero byte exists";
 }
