@@ -2,10 +2,21 @@
 
 #include "media/ImageCubeGL.h"
 #include "media/ImageGL.h"
+#include "media/MovieCubeGL.h"
+#include "media/MovieGL.h"
 
 namespace wexaMedia {
 
 namespace {
+// Names that no image source reads go to the movie sources, which let the decoder decide.
+bool isCubeMovieName(const std::string& name) {
+    return !isCubeImageFile(name);
+}
+
+bool isMovieName(const std::string& name) {
+    return !isStillImageFile(name);
+}
+
 template <typename Source>
 std::unique_ptr<SkySource> makeSource(const EnvironmentConfig& config) {
     return std::make_unique<Source>(config);
@@ -17,6 +28,9 @@ const std::vector<SourceRegistration>& sourceRegistry() {
         {SourceKind::CubicImage, SkyLayout::CubeMap, isCubeImageFile, makeSource<ImageCubeGL>},
         {SourceKind::DomeMasterImage, SkyLayout::DomeMaster, isStillImageFile, makeSource<ImageGL>},
         {SourceKind::PanoramaImage, SkyLayout::Panorama, isStillImageFile, makeSource<ImageGL>},
+        {SourceKind::CubicMovie, SkyLayout::CubeMap, isCubeMovieName, makeSource<MovieCubeGL>},
+        {SourceKind::DomeMasterMovie, SkyLayout::DomeMaster, isMovieName, makeSource<MovieGL>},
+        {SourceKind::PanoramaMovie, SkyLayout::Panorama, isMovieName, makeSource<MovieGL>},
     };
     return rows;
 }
