@@ -6,19 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovk-test-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data()))
-        path = made;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    if (!path.empty())
-        std::filesystem::remove_all(path, ignored);
-}
 
 Picture Picture::gradient(int width, int height) {
     Picture p;

@@ -4,21 +4,13 @@
 #define TOVK_TESTS_TESTSUPPORT_H
 
 #include "tests/support/DistortionMapPixel.h"
+#include "tests/support/TempDir.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// A folder of its own under the system's temporary folder, removed with its files.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    std::string file(const std::string& name) const { return path + "/" + name; }
-
-private:
-    std::string path;
-};
+using varnelTest::TempDir;
 
 // RGBA bytes, rows bottom-up (OpenGL order), pixel (x, y) = (4x, 4y, 128, 255) by default.
 struct Picture {
