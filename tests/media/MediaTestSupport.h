@@ -2,43 +2,19 @@
 // Shared helpers of the media tests: a temporary folder (also made HOME, so the environment
 // configuration is written there), picture files written with OpenImageIO, and texture
 // read-back.
+#include "tests/support/TempDir.h"
+#include "tests/support/TempHome.h"
+
 #include <epoxy/gl.h>
 
 #include <OpenImageIO/imageio.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-// A fresh folder under the system's temporary folder, removed with its contents. Its name is
-// lower-case only: content names are classified lower-cased.
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        for (;;) {
-            path_ = (std::filesystem::temp_directory_path() /
-                     ("varnel-media-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
-                        .string();
-            if (std::filesystem::create_directory(path_))
-                break;
-        }
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+// A fresh lower-case folder under the system's temporary folder, removed with its contents.
+using TempFolder = varnelTest::TempDir;
 
 // RGB pixel helpers: colour of a pixel as 0xRRGGBB.
 inline unsigned rgbAt(const std::vector<unsigned char>& pixels, int index, int channels = 3) {
@@ -101,13 +77,7 @@ inline std::vector<unsigned char> readTexture(GLenum bindTarget, GLuint texture,
 
 // Makes a temporary HOME for the whole test program (the environment configuration writes
 // its global.ini under the user's documents folder).
-class TemporaryHome {
+class TemporaryHome : public varnelTest::TempHome {
 public:
-    TemporaryHome() {
-        setenv("HOME", home_.path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", home_.file(".config").c_str(), 1);
-    }
-
-private:
-    TempFolder home_;
+    TemporaryHome() : TempHome(WorkingDirectory::Keep) {}
 };
