@@ -15,13 +15,10 @@ std::string toFacePattern(const std::string& name) {
     return EnvironmentConfig::instance().keywords.toFacePattern(name);
 }
 
-std::string formatSequenceName(const std::string& pattern, int number) {
-    // The formatting stops at a zero byte: each part between zero bytes is formatted on its
-    // own, so the text after one is kept (and the number still lands in the name).
-    const std::size_t zero = pattern.find('\0');
-    if (zero != std::string::npos)
-        return formatSequenceName(pattern.substr(0, zero), number) + '\0' +
-               formatSequenceName(pattern.substr(zero + 1), number);
+namespace {
+
+// printf of one number into a pattern without zero bytes.
+std::string formatPart(const std::string& pattern, int number) {
     const int size = std::snprintf(nullptr, 0, pattern.c_str(), number);
     if (size < 0)
         return pattern;
@@ -29,6 +26,18 @@ std::string formatSequenceName(const std::string& pattern, int number) {
     std::snprintf(out.data(), out.size(), pattern.c_str(), number);
     out.resize(static_cast<std::size_t>(size));
     return out;
+}
+
+} // namespace
+
+std::string formatSequenceName(const std::string& pattern, int number) {
+    // The formatting would stop at a zero byte: each part between zero bytes is formatted on
+    // its own, so the text after one is kept (and the number still lands in the name).
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t zero; (zero = pattern.find('\0', start)) != std::string::npos; start = zero + 1)
+        out += formatPart(pattern.substr(start, zero - start), number) + '\0';
+    return out + formatPart(pattern.substr(start), number);
 }
 
 namespace {
