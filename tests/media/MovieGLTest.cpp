@@ -5,7 +5,7 @@
 #include "media/MovieDecoder.h"
 #include "media/MovieGL.h"
 #include "tests/media/MediaTestSupport.h"
-#include "tests/media/MovieTestSupport.h"
+#include "tests/media/MovieSourceTestSupport.h"
 #include "tests/support/EglOffscreen.h"
 #include "util/EnvironmentConfig.h"
 
