@@ -223,9 +223,16 @@ void TextureGL::writeGuardBorder(const unsigned char* pixels) {
         glTexSubImage2D(target_, 0, static_cast<GLint>(width_), 0, 1, static_cast<GLsizei>(height_), format_,
                         GL_UNSIGNED_BYTE, column.data());
     }
-    if (textureHeight_ > height_)
-        glTexSubImage2D(target_, 0, 0, static_cast<GLint>(height_), static_cast<GLsizei>(width_), 1, format_,
-                        GL_UNSIGNED_BYTE, pixels + (height_ - 1) * rowBytes);
+    if (textureHeight_ > height_) {
+        // The bottom row, and where there is a guard column, the corner where they meet.
+        const unsigned rowWidth = textureWidth_ > width_ ? width_ + 1 : width_;
+        std::vector<unsigned char> row(rowWidth * bpp);
+        std::memcpy(row.data(), pixels + (height_ - 1) * rowBytes, rowBytes);
+        if (rowWidth > width_)
+            std::memcpy(row.data() + rowBytes, row.data() + rowBytes - bpp, bpp);
+        glTexSubImage2D(target_, 0, 0, static_cast<GLint>(height_), static_cast<GLsizei>(rowWidth), 1, format_,
+                        GL_UNSIGNED_BYTE, row.data());
+    }
 }
 
 void TextureGL::upload(const unsigned char* pixels) {

@@ -47,18 +47,43 @@ TEST(ImageCubeGL, OnlyTheFrontFaceGivesACompleteCubeAtItsSize) {
     ASSERT_EQ(w, size);
     EXPECT_EQ(rgbAt(front, 0), 0xFF0000u);
     EXPECT_EQ(rgbAt(front, size * (size - 1)), 0x0000FFu);
-    for (int face = 1; face < 6; ++face) {
-        facePixels(cube, face, w, h);
-        EXPECT_EQ(w, size) << face;
-        EXPECT_EQ(h, size) << face;
-    }
-    GLint complete = 0;
+
+    // A cube is complete only when all six faces have storage of one square size and one
+    // internal format; the five missing faces get it from the front face.
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube.texture());
+    GLint frontFormat = 0;
+    glGetTexLevelParameteriv(ImageCubeGL::faceTarget(0), 0, GL_TEXTURE_INTERNAL_FORMAT, &frontFormat);
+    for (int face = 0; face < 6; ++face) {
+        GLint fw = 0, fh = 0, format = 0;
+        glGetTexLevelParameteriv(ImageCubeGL::faceTarget(face), 0, GL_TEXTURE_WIDTH, &fw);
+        glGetTexLevelParameteriv(ImageCubeGL::faceTarget(face), 0, GL_TEXTURE_HEIGHT, &fh);
+        glGetTexLevelParameteriv(ImageCubeGL::faceTarget(face), 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(fw, size) << "face " << face;
+        EXPECT_EQ(fh, size) << "face " << face;
+        EXPECT_EQ(format, frontFormat) << "face " << face;
+    }
+
+    // And GL agrees: sampling an incomplete cube gives black, a complete one the front face's
+    // blue straight ahead (+Z).
+    glViewport(0, 0, gl.width(), gl.height());
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     cube.bind();
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& corner : corners) {
+        glTexCoord3f(0.0f, 0.0f, 1.0f);
+        glVertex2f(corner[0], corner[1]);
+    }
+    glEnd();
     cube.unbind();
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
-    (void)complete;
+    const EglOffscreen::Rgba sampled = gl.pixel(32, 32);
+    EXPECT_EQ(sampled[0], 0);
+    EXPECT_EQ(sampled[1], 0);
+    EXPECT_EQ(sampled[2], 255);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     cube.release();

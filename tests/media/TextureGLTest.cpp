@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using wexaMedia::TextureGL;
 
@@ -178,6 +181,156 @@ TEST(TextureGL, CopyFromFramebufferOnlyIntoLargeEnoughTexture) {
     empty.bind();
     empty.unbind();
     EXPECT_EQ(empty.texture(), 0u);
+}
+
+// Level 0 of a GL_TEXTURE_2D as RGBA bytes (alpha 255 for RGB textures), row 0 first.
+std::vector<unsigned char> readTextureRgba(GLuint texture, int& width, int& height) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+struct UploadCase {
+    unsigned width, height;
+    GLenum format;
+    unsigned textureWidth, textureHeight;
+};
+
+class TextureGLPaddedUpload : public ::testing::TestWithParam<UploadCase> {};
+
+// An image sequence creates the texture once and then only uploads each new frame: the
+// picture area and the one-pixel guard column and row (and their corner) must all come from
+// the new frame, or the edge of the picture blends in the previous one.
+TEST_P(TextureGLPaddedUpload, UploadReplacesThePictureAndItsGuardBorder) {
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    const UploadCase c = GetParam();
+    const unsigned bpp = c.format == GL_RGBA ? 4 : 3;
+    const auto frame = [&](unsigned seed) {
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(c.width) * c.height * bpp);
+        for (unsigned y = 0; y < c.height; ++y)
+            for (unsigned x = 0; x < c.width; ++x)
+                for (unsigned k = 0; k < bpp; ++k)
+                    pixels[(static_cast<std::size_t>(y) * c.width + x) * bpp + k] =
+                        static_cast<unsigned char>(seed + 3 * x + 5 * y + 40 * k);
+        return pixels;
+    };
+    const auto first = frame(11), second = frame(137);
+
+    TextureGL texture;
+    texture.setRectangleTexturesAllowed(false);
+    texture.create(c.width, c.height, c.format, c.format, first.data());
+    ASSERT_EQ(texture.target(), static_cast<GLenum>(GL_TEXTURE_2D));
+    ASSERT_EQ(texture.textureWidth(), c.textureWidth);
+    ASSERT_EQ(texture.textureHeight(), c.textureHeight);
+    const GLuint name = texture.texture();
+    texture.upload(second.data());
+    EXPECT_EQ(texture.texture(), name); // the same texture object, only new content
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    int tw = 0, th = 0;
+    const auto tex = readTextureRgba(texture.texture(), tw, th);
+    ASSERT_EQ(tw, static_cast<int>(c.textureWidth));
+    ASSERT_EQ(th, static_cast<int>(c.textureHeight));
+    // The texel at (x, y) should hold the second frame's pixel (px, py); -1: padding (zero).
+    const auto expectTexel = [&](unsigned x, unsigned y, int px, int py, const char* what) {
+        const unsigned char* t = tex.data() + (static_cast<std::size_t>(y) * tw + x) * 4;
+        for (unsigned k = 0; k < bpp; ++k) {
+            const int expected = px < 0 ? 0 : second[(static_cast<std::size_t>(py) * c.width + px) * bpp + k];
+            ASSERT_EQ(int(t[k]), expected) << what << " texel (" << x << ", " << y << ") channel " << k;
+        }
+    };
+    for (unsigned y = 0; y < c.height; ++y)
+        for (unsigned x = 0; x < c.width; ++x)
+            expectTexel(x, y, int(x), int(y), "picture");
+    const bool column = c.textureWidth > c.width, row = c.textureHeight > c.height;
+    const int lastX = int(c.width) - 1, lastY = int(c.height) - 1;
+    if (column)
+        for (unsigned y = 0; y < c.height; ++y)
+            expectTexel(c.width, y, lastX, int(y), "guard column");
+    if (row)
+        for (unsigned x = 0; x < c.width; ++x)
+            expectTexel(x, c.height, int(x), lastY, "guard row");
+    if (column && row)
+        expectTexel(c.width, c.height, lastX, lastY, "guard corner");
+    // Beyond the guard the padding stays empty.
+    if (c.textureWidth > c.width + 1)
+        expectTexel(c.width + 1, 0, -1, -1, "padding right of the guard");
+    if (c.textureHeight > c.height + 1)
+        expectTexel(0, c.height + 1, -1, -1, "padding below the guard");
+    expectTexel(c.textureWidth - 1, c.textureHeight - 1, -1, -1, "last texel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TextureGLPaddedUpload,
+                         ::testing::Values(UploadCase{100, 50, GL_RGB, 128, 64}, UploadCase{100, 50, GL_RGBA, 128, 64},
+                                           UploadCase{64, 20, GL_RGB, 64, 64}, UploadCase{3, 70, GL_RGBA, 64, 128},
+                                           UploadCase{33, 33, GL_RGB, 64, 64}));
+
+std::string describeLayout(const TextureGL::Layout& l) {
+    std::ostringstream s;
+    s << (l.target == GL_TEXTURE_2D              ? "2D"
+          : l.target == GL_TEXTURE_RECTANGLE_ARB ? "rectangle"
+                                                 : "other")
+      << " picture " << l.width << "x" << l.height << " in " << l.textureWidth << "x" << l.textureHeight
+      << (l.scaleTexCoords ? " scaled" : " unscaled") << " formats 0x" << std::hex << l.internalFormat << "/0x"
+      << l.format;
+    return s.str();
+}
+
+// The size policy alone, under limits of the test's choosing (no context).
+TEST(TextureGL, LayoutFollowsTheLimitsGiven) {
+    using wexaMedia::TextureLimits;
+    const TextureLimits rect16k{true, 16384, 16384}, rect4k{true, 16384, 4096}, noRect{false, 16384, 0},
+        noRect2k{false, 2048, 0}, unknown{false, 0, 0};
+    constexpr GLenum R = GL_TEXTURE_RECTANGLE_ARB, T = GL_TEXTURE_2D;
+    struct Case {
+        unsigned width, height;
+        TextureLimits limits;
+        bool rectangleAllowed;
+        GLenum target;
+        unsigned pictureWidth, pictureHeight, textureWidth, textureHeight;
+        bool scale;
+    };
+    const Case cases[] = {
+        {640, 480, rect16k, true, R, 640, 480, 640, 480, true},
+        {640, 480, rect16k, false, T, 640, 480, 1024, 512, true},
+        {640, 480, noRect, true, T, 640, 480, 1024, 512, true},
+        {512, 512, rect16k, true, T, 512, 512, 512, 512, false},
+        {16, 16, rect16k, true, T, 16, 16, 64, 64, true},
+        {16, 24, rect16k, true, R, 16, 24, 16, 24, true},
+        {1, 1, noRect, true, T, 1, 1, 64, 64, true},
+        {4096, 4096, noRect, true, T, 4096, 4096, 4096, 4096, false},
+        // Too large for the target: scaled to fit, keeping the aspect.
+        {8000, 4000, rect16k, true, R, 8000, 4000, 8000, 4000, true},
+        {8000, 4000, rect4k, true, R, 4096, 2048, 4096, 2048, true},
+        {8000, 4000, noRect, true, T, 4096, 2048, 4096, 2048, false},
+        {8000, 4000, noRect2k, true, T, 2048, 1024, 2048, 1024, false},
+        {1000, 3000, noRect2k, true, T, 682, 2048, 1024, 2048, true},
+        {5000, 5000, rect16k, false, T, 4096, 4096, 4096, 4096, false},
+        {5000, 20, unknown, true, T, 4096, 16, 4096, 64, true},
+    };
+    for (const Case& c : cases) {
+        TextureGL::Layout expected;
+        expected.target = c.target;
+        expected.width = c.pictureWidth;
+        expected.height = c.pictureHeight;
+        expected.textureWidth = c.textureWidth;
+        expected.textureHeight = c.textureHeight;
+        expected.scaleTexCoords = c.scale;
+        expected.internalFormat = GL_RGBA8;
+        expected.format = GL_RGBA;
+        const TextureGL::Layout got =
+            TextureGL::layoutFor(c.width, c.height, GL_RGBA8, GL_RGBA, c.limits, c.rectangleAllowed);
+        EXPECT_TRUE(got == expected) << c.width << "x" << c.height << " (rectangles "
+                                     << (c.limits.rectangleTextures ? "available" : "missing") << ", max "
+                                     << c.limits.maxTextureSize << "/" << c.limits.maxRectangleSize << ", allowed "
+                                     << c.rectangleAllowed << "): got " << describeLayout(got) << ", expected "
+                                     << describeLayout(expected);
+    }
 }
 
 } // namespace
