@@ -157,12 +157,15 @@ bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path) {
     if (loaded) {
         setWindowTitle(QString::fromLocal8Bit(r.fileName().c_str()) + QStringLiteral(" - ") + ApplicationName);
         statusBar()->clearMessage();
+        statusBar()->hide();
     } else {
         setWindowTitle(ApplicationName);
         // Say why: the view shows the same reason in its information text.
         const std::string why = ui_->varnel->isValid() ? r.loadStatus().message() : "the view is not shown yet";
-        statusBar()->showMessage(tr("Cannot open %1: %2")
-                                     .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(why.c_str())));
+        // The bar is hidden while nothing is wrong: show it, or nobody reads the reason.
+        statusBar()->show();
+        statusBar()->showMessage(
+            tr("Cannot open %1: %2").arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(why.c_str())));
     }
     syncPlayControls();
     return loaded;

@@ -1,6 +1,8 @@
-// The joystick poller's dead zone and its released-button logic, and a poll of joystick 0
-// on a machine that may have none.
+// The joystick poller's dead zone and its released-button logic, and polls of joystick 0
+// through SDL with a virtual joystick attached and then unplugged.
 #include "app/JoystickPoller.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -47,13 +49,78 @@ TEST(JoystickPoller, ReleasedButtonsArePreviousAndNotCurrent) {
     EXPECT_FALSE(poller.isReleased(17));
 }
 
-TEST(JoystickPoller, PollingWithoutAJoystickFailsQuietly) {
-    JoystickPoller& poller = JoystickPoller::instance();
-    for (int i = 0; i < 3; ++i) {
-        if (!poller.poll()) {
-            EXPECT_EQ(poller.buttons(), 0u);
-        }
+// SDL's virtual joystick stands in for a real device: the poller reads joystick 0 through
+// SDL as it would a real one.
+class VirtualJoystick {
+public:
+    VirtualJoystick() {
+        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 16, 0);
+        if (index_ >= 0)
+            joystick_ = SDL_JoystickOpen(index_);
     }
+    ~VirtualJoystick() { detach(); }
+    VirtualJoystick(const VirtualJoystick&) = delete;
+    VirtualJoystick& operator=(const VirtualJoystick&) = delete;
+
+    int index() const { return index_; }
+    bool ok() const { return joystick_ != nullptr; }
+    void setAxis(int axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
+    void setButton(int button, bool down) { SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0); }
+    void detach() {
+        if (joystick_)
+            SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        if (index_ >= 0)
+            SDL_JoystickDetachVirtual(index_);
+        index_ = -1;
+    }
+
+private:
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST(JoystickPoller, PollsJoystickZeroAndReleasesEverythingWhenItGoes) {
+    JoystickPoller poller; // starts SDL's joystick subsystem
+    if (SDL_NumJoysticks() > 0)
+        GTEST_SKIP() << "a joystick is attached to this machine: joystick 0 is not ours";
+    // Nothing attached: the poll fails and reports no buttons.
+    EXPECT_FALSE(poller.poll());
+    EXPECT_EQ(poller.buttons(), 0u);
+
+    VirtualJoystick stick;
+    ASSERT_TRUE(stick.ok()) << SDL_GetError();
+    ASSERT_EQ(stick.index(), 0);
+    stick.setAxis(0, 32767);  // full right
+    stick.setAxis(1, -32768); // full up
+    stick.setAxis(2, 1000);   // inside the dead zone
+    stick.setAxis(3, -16384); // half way
+    stick.setButton(0, true);
+    stick.setButton(2, true);
+    stick.setButton(15, true);
+    ASSERT_TRUE(poller.poll());
+    EXPECT_EQ(poller.buttons(), (1u << 0) | (1u << 2) | (1u << 15));
+    EXPECT_EQ(poller.releasedButtons(), 0u);
+    EXPECT_NEAR(poller.axis(0), 1.0f, 1e-3);
+    EXPECT_NEAR(poller.axis(1), -1.0f, 1e-3);
+    EXPECT_FLOAT_EQ(poller.axis(2), 0.0f);
+    EXPECT_NEAR(poller.axis(3), JoystickPoller::normaliseAxis(32768 - 16384), 1e-6);
+    EXPECT_LT(poller.axis(3), -0.4f);
+
+    stick.setButton(0, false);
+    ASSERT_TRUE(poller.poll());
+    EXPECT_TRUE(poller.isReleased(1));
+    EXPECT_FALSE(poller.isReleased(3));
+    EXPECT_EQ(poller.buttons(), (1u << 2) | (1u << 15));
+
+    // Unplugged: the poll fails and the buttons held before count as released once.
+    stick.detach();
+    EXPECT_FALSE(poller.poll());
+    EXPECT_TRUE(poller.isReleased(3));
+    EXPECT_TRUE(poller.isReleased(16));
+    EXPECT_EQ(poller.buttons(), 0u);
+    EXPECT_FALSE(poller.poll());
+    EXPECT_EQ(poller.releasedButtons(), 0u);
 }
 
 } // namespace

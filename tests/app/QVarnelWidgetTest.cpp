@@ -44,56 +44,158 @@ protected:
     std::unique_ptr<QVarnelWidget> widget;
 };
 
-TEST_F(QVarnelWidgetTest, LeftDragTurnsTheCameraAndClampsThePitch) {
-    float ax, ay, zoom;
-    drag(Qt::LeftButton, {100, 0}, {100, H}); // full height down: pitch +50
-    angles(ax, ay, zoom);
-    EXPECT_FLOAT_EQ(ax, 50.0f);
-    EXPECT_FLOAT_EQ(ay, 0.0f);
-    EXPECT_FLOAT_EQ(zoom, 60.0f);
-
-    drag(Qt::LeftButton, {100, 0}, {100, H}); // would reach 100: stops at 90
-    angles(ax, ay, zoom);
-    EXPECT_FLOAT_EQ(ax, 90.0f);
-
-    drag(Qt::LeftButton, {0, H}, {W / 2, -3 * H}); // far up: -110 stops at -90; yaw +25
-    angles(ax, ay, zoom);
-    EXPECT_FLOAT_EQ(ax, -90.0f);
-    EXPECT_FLOAT_EQ(ay, 25.0f);
-}
-
-TEST_F(QVarnelWidgetTest, CtrlDragChangesOnlyTheYaw) {
-    float ax, ay, zoom;
-    drag(Qt::LeftButton, {0, 0}, {W, H}, Qt::ControlModifier);
-    angles(ax, ay, zoom);
-    EXPECT_FLOAT_EQ(ax, 0.0f);
-    EXPECT_FLOAT_EQ(ay, 50.0f);
-}
-
-TEST_F(QVarnelWidgetTest, RightDragZoomsWithinFiveAndHundredTwenty) {
-    float ax, ay, zoom;
-    drag(Qt::RightButton, {50, H}, {50, 0}); // up by the full height: -50
-    angles(ax, ay, zoom);
-    EXPECT_FLOAT_EQ(zoom, 10.0f);
-    drag(Qt::RightButton, {50, H}, {50, 0}); // never below 5
-    angles(ax, ay, zoom);
-    EXPECT_FLOAT_EQ(zoom, 5.0f);
-    drag(Qt::RightButton, {50, 0}, {50, 4 * H}); // never above 120
-    angles(ax, ay, zoom);
-    EXPECT_FLOAT_EQ(zoom, 120.0f);
-    EXPECT_FLOAT_EQ(ax, 0.0f);
-}
-
-TEST_F(QVarnelWidgetTest, OtherButtonSetsChangeNothing) {
-    float ax, ay, zoom;
+TEST_F(QVarnelWidgetTest, DragsTurnAndZoomFromTheCameraAtThePressWithinTheirClamps) {
+    struct Case {
+        const char* what;
+        float startX, startY, startZoom; // the camera when the button goes down
+        Qt::MouseButton button;          // the button pressed
+        Qt::MouseButtons held;           // all buttons held during the drag
+        Qt::KeyboardModifiers mods;
+        QPoint from, to;
+        float angleX, angleY, zoom; // the camera after the drag
+    };
     const Qt::MouseButtons both = Qt::LeftButton | Qt::RightButton;
-    apptest::sendMouse(widget.get(), QEvent::MouseButtonPress, {0, 0}, Qt::RightButton, both);
-    apptest::sendMouse(widget.get(), QEvent::MouseMove, {W, H}, Qt::NoButton, both);
-    apptest::sendMouse(widget.get(), QEvent::MouseButtonRelease, {W, H}, Qt::RightButton, Qt::NoButton);
+    const Case cases[] = {
+        {"full height down: pitch +50",
+         0,
+         0,
+         60,
+         Qt::LeftButton,
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {100, 0},
+         {100, H},
+         50,
+         0,
+         60},
+        {"pitch would reach 100: stops at 90",
+         50,
+         0,
+         60,
+         Qt::LeftButton,
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {100, 0},
+         {100, H},
+         90,
+         0,
+         60},
+        {"far up: -110 stops at -90, yaw +25",
+         90,
+         0,
+         60,
+         Qt::LeftButton,
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {0, H},
+         {W / 2, -3 * H},
+         -90,
+         25,
+         60},
+        {"from a turned camera: both angles add",
+         -20,
+         30,
+         45,
+         Qt::LeftButton,
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {150, 120},
+         {50, 40},
+         -45,
+         5,
+         45},
+        {"Ctrl: yaw only", 10, 5, 60, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier, {0, 0}, {W, H}, 10, 55, 60},
+        {"right up by the full height: zoom -50",
+         0,
+         0,
+         60,
+         Qt::RightButton,
+         Qt::RightButton,
+         Qt::NoModifier,
+         {50, H},
+         {50, 0},
+         0,
+         0,
+         10},
+        {"zoom never below 5", 0, 0, 10, Qt::RightButton, Qt::RightButton, Qt::NoModifier, {50, H}, {50, 0}, 0, 0, 5},
+        {"zoom never above 120, angles kept",
+         12,
+         -7,
+         5,
+         Qt::RightButton,
+         Qt::RightButton,
+         Qt::NoModifier,
+         {50, 0},
+         {50, 4 * H},
+         12,
+         -7,
+         120},
+        {"both buttons: nothing changes", 3, 4, 60, Qt::RightButton, both, Qt::NoModifier, {0, 0}, {W, H}, 3, 4, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        widget->renderer().setCameraAngles(c.startX, c.startY, c.startZoom);
+        apptest::sendMouse(widget.get(), QEvent::MouseButtonPress, c.from, c.button, c.held, c.mods);
+        apptest::sendMouse(widget.get(), QEvent::MouseMove, c.to, Qt::NoButton, c.held, c.mods);
+        apptest::sendMouse(widget.get(), QEvent::MouseButtonRelease, c.to, c.button, Qt::NoButton, c.mods);
+        float ax, ay, zoom;
+        angles(ax, ay, zoom);
+        EXPECT_FLOAT_EQ(ax, c.angleX);
+        EXPECT_FLOAT_EQ(ay, c.angleY);
+        EXPECT_FLOAT_EQ(zoom, c.zoom);
+    }
+}
+
+TEST_F(QVarnelWidgetTest, DragAfterRecallingAViewpointStartsFromTheRecalledView) {
+    DomeRenderer& r = widget->renderer();
+    r.setCameraAngles(10.0f, 20.0f, 75.0f);
+    QTest::keyClick(widget.get(), Qt::Key_1, Qt::ControlModifier); // store in slot 1
+    drag(Qt::LeftButton, {0, 0}, {W / 2, H / 2});                  // move the view away: (35, 45)
+    drag(Qt::RightButton, {0, 0}, {0, H / 2});                     // and the zoom: 100
+    float ax, ay, zoom;
     angles(ax, ay, zoom);
-    EXPECT_FLOAT_EQ(ax, 0.0f);
-    EXPECT_FLOAT_EQ(ay, 0.0f);
-    EXPECT_FLOAT_EQ(zoom, 60.0f);
+    ASSERT_FLOAT_EQ(ax, 35.0f);
+    ASSERT_FLOAT_EQ(ay, 45.0f);
+    ASSERT_FLOAT_EQ(zoom, 100.0f);
+
+    QTest::keyClick(widget.get(), Qt::Key_1); // recall
+    angles(ax, ay, zoom);
+    ASSERT_FLOAT_EQ(ax, 10.0f);
+    ASSERT_FLOAT_EQ(ay, 20.0f);
+
+    // A fifth of the width and height: +10 on both angles, from the recalled view.
+    drag(Qt::LeftButton, {0, 0}, {W / 5, H / 5});
+    angles(ax, ay, zoom);
+    EXPECT_FLOAT_EQ(ax, 20.0f);
+    EXPECT_FLOAT_EQ(ay, 30.0f);
+    EXPECT_FLOAT_EQ(zoom, 75.0f);
+
+    QTest::keyClick(widget.get(), Qt::Key_1);
+    drag(Qt::RightButton, {0, 0}, {0, H / 5}); // zoom +10 from the recalled 75
+    angles(ax, ay, zoom);
+    EXPECT_FLOAT_EQ(zoom, 85.0f);
+    EXPECT_FLOAT_EQ(ax, 10.0f);
+    EXPECT_FLOAT_EQ(ay, 20.0f);
+}
+
+TEST_F(QVarnelWidgetTest, RecallDuringADragGoesOnFromTheRecalledView) {
+    DomeRenderer& r = widget->renderer();
+    r.setCameraAngles(-15.0f, 40.0f, 60.0f);
+    QTest::keyClick(widget.get(), Qt::Key_4, Qt::ControlModifier);
+    r.setCameraAngles(0.0f, 0.0f, 60.0f);
+
+    apptest::sendMouse(widget.get(), QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+    apptest::sendMouse(widget.get(), QEvent::MouseMove, {W / 2, 0}, Qt::NoButton, Qt::LeftButton);
+    float ax, ay, zoom;
+    angles(ax, ay, zoom);
+    ASSERT_FLOAT_EQ(ay, 25.0f);
+    // The button is still held when 4 is released.
+    QTest::keyClick(widget.get(), Qt::Key_4);
+    apptest::sendMouse(widget.get(), QEvent::MouseMove, {W / 2 + W / 5, H / 5}, Qt::NoButton, Qt::LeftButton);
+    apptest::sendMouse(widget.get(), QEvent::MouseButtonRelease, {W / 2 + W / 5, H / 5}, Qt::LeftButton, Qt::NoButton);
+    angles(ax, ay, zoom);
+    EXPECT_FLOAT_EQ(ax, -5.0f);
+    EXPECT_FLOAT_EQ(ay, 50.0f);
 }
 
 TEST_F(QVarnelWidgetTest, KeysTurnAndMoveTheCamera) {
