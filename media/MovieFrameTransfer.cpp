@@ -36,10 +36,6 @@ private:
     GLuint buffer_ = 0;
 };
 
-bool mapRangeAvailable() {
-    return epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
-}
-
 } // namespace
 
 unsigned movieBytesPerPixel(GLenum format) {
@@ -67,16 +63,10 @@ void MovieFrameTransfer::reset() {
 
 bool MovieFrameTransfer::stepThroughBuffer(MovieDecoder& decoder, const Upload& upload) {
     UnpackScope scope(buffer_.get());
-    // The whole buffer is rewritten: let GL hand out fresh storage instead of waiting for an
-    // upload that may still read the previous picture.
-    void* mapped = nullptr;
-    if (mapRangeAvailable()) {
-        mapped = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes_),
-                                  GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-    } else {
-        glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(bytes_), nullptr, GL_STREAM_DRAW);
-        mapped = glMapBuffer(GL_PIXEL_UNPACK_BUFFER, GL_WRITE_ONLY);
-    }
+    // A plain write-only map of the same storage every frame: on Mesa's software driver the
+    // upload has finished reading it by now, and handing out fresh storage instead (an
+    // invalidating map or orphaning) costs the page faults of a whole new picture each frame.
+    void* mapped = glMapBuffer(GL_PIXEL_UNPACK_BUFFER, GL_WRITE_ONLY);
     if (!mapped)
         return false;
     const bool copied = decoder.copyFrame(static_cast<unsigned char*>(mapped));
