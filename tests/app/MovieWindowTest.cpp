@@ -152,4 +152,34 @@ TEST_F(MovieWindowTest, TheSliderFollowsTheMovieAndSeeksIt) {
     EXPECT_TRUE(waitFor([&] { return slider->value() == 2500; })) << slider->value();
 }
 
+TEST_F(MovieWindowTest, ADroppedMoviePlaysAndThePlayControlsPauseAndResumeIt) {
+    // The viewer's own decoder, with its threads and clock.
+    ASSERT_EQ(renderer().decoderType(), "FFMpeg");
+    const QString path = movie("show@dmst.mp4", 8.0);
+    apptest::sendDrop(window->view(), {QUrl::fromLocalFile(path).toString()});
+    ASSERT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::DomeMasterMovie);
+    EXPECT_NE(window->windowTitle().indexOf("show@dmst.mp4"), -1);
+    EXPECT_EQ(sourceLine(), "Source: Dome Master Movie File");
+
+    // A fresh movie plays: the controls say so, and time and slider move.
+    EXPECT_TRUE(renderer().isPlayerPlaying());
+    EXPECT_TRUE(ui().playButton->isChecked());
+    EXPECT_TRUE(waitFor([&] { return renderer().currentTime() > 0.3; })) << renderer().currentTime();
+    EXPECT_TRUE(waitFor([&] { return ui().timeSlider->value() > 0; })) << ui().timeSlider->value();
+
+    // Pause from the button: the movie stops where it is.
+    ui().playButton->click();
+    EXPECT_FALSE(ui().playButton->isChecked());
+    EXPECT_TRUE(waitFor([&] { return !renderer().isPlayerPlaying(); }));
+    const double paused = renderer().currentTime();
+    QTest::qWait(500);
+    EXPECT_NEAR(renderer().currentTime(), paused, 0.1);
+
+    // Play from the menu entry: it goes on from there.
+    ui().actionPlayPlayPause->trigger();
+    EXPECT_TRUE(ui().playButton->isChecked());
+    EXPECT_TRUE(waitFor([&] { return renderer().isPlayerPlaying() && renderer().currentTime() > paused + 0.3; }))
+        << renderer().currentTime();
+}
+
 } // namespace
