@@ -99,8 +99,8 @@ void FFMpegPlayback::stop() {
     if (videoThread_.joinable())
         videoThread_.join();
     handover_.clear();
-    // The sound's device goes before the container its stream belongs to.
-    audio_.reset();
+    // The sound stays until the playback goes (the refresh thread may still read its clock);
+    // as a later member it is destroyed before the codec and container its stream belongs to.
 }
 
 // ---- Read thread ----

@@ -1,10 +1,19 @@
 #include "media/FFMpegVideo.h"
 
+#include <cstdlib>
 #include <thread>
 
 namespace wexaMedia {
 
 int defaultCodecThreads() {
+    // VARNEL_CODEC_THREADS pins the count. The ThreadSanitizer run sets 1: FFmpeg's own codec
+    // threads synchronise through atomics inside an uninstrumented library, which the
+    // sanitizer cannot see and would report as races.
+    if (const char* pinned = std::getenv("VARNEL_CODEC_THREADS")) {
+        const int threads = std::atoi(pinned);
+        if (threads > 0)
+            return threads;
+    }
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(cores);
 }

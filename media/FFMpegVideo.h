@@ -10,7 +10,7 @@
 
 namespace wexaMedia {
 
-// Codec threads when none are asked for: one per core.
+// Codec threads when none are asked for: one per core (VARNEL_CODEC_THREADS, when set, instead).
 int defaultCodecThreads();
 
 // Opens the container and reads its stream information. Null on failure; infoFailed tells

@@ -15,6 +15,8 @@ trap varnel_stop_xvfb EXIT
 source "$ROOT/scripts/test-env.sh"
 cd "$BUILD"
 ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+# The movie decoders' threads once more under ThreadSanitizer, in build/tsan.
+bash "$ROOT/scripts/test-tsan.sh"
 
 FUZZ_BUILD="$ROOT/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_FUZZ=ON >/dev/null
