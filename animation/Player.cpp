@@ -1,6 +1,7 @@
 #include "animation/Player.h"
 
 #include "animation/GlobalTime.h"
+#include "util/ClampToInt.h"
 
 #include <cmath>
 
@@ -12,16 +13,9 @@ double globalNow() {
 }
 
 // Truncates toward zero into the int range (positions far outside it are clamped first).
+// Half the range leaves room for the frame arithmetic that follows.
 int toFrame(double value) {
-    constexpr double lo = std::numeric_limits<int>::min() / 2;
-    constexpr double hi = std::numeric_limits<int>::max() / 2;
-    if (!(value == value))
-        return 0;
-    if (value < lo)
-        value = lo;
-    if (value > hi)
-        value = hi;
-    return static_cast<int>(value);
+    return wexaUtil::clampToInt(value, INT_MIN / 2, INT_MAX / 2);
 }
 } // namespace
 

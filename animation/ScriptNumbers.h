@@ -6,22 +6,15 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
-#include <cmath>
-#include <limits>
+#include "util/ClampToInt.h"
+
 
 inline int tolua_isvarnelint(lua_State* L, int lo, int def, tolua_Error* err) {
     return tolua_isnumber(L, lo, def, err);
 }
 
 inline int tolua_tovarnelint(lua_State* L, int narg, lua_Number def) {
-    const lua_Number value = tolua_tonumber(L, narg, def);
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<lua_Number>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (value >= static_cast<lua_Number>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(value);
+    return wexaUtil::clampToInt(tolua_tonumber(L, narg, def));
 }
 
 #define tolua_pushvarnelint(L, value) tolua_pushnumber(L, value)

@@ -1,9 +1,8 @@
 #include "media/MoviePlayer.h"
 
 #include "media/MovieDecoder.h"
+#include "util/ClampToInt.h"
 
-#include <cmath>
-#include <limits>
 
 namespace wexaMedia {
 
@@ -12,16 +11,9 @@ double movieFrameToSeconds(int frame, double frameRate) {
 }
 
 int movieSecondsToFrame(double seconds, double frameRate) {
-    const double frame = std::trunc(seconds * frameRate);
     // A decoder without a usable time (NaN) or a rate of absurd size gives no frame outside
     // an int.
-    if (std::isnan(frame))
-        return 0;
-    if (frame <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    if (frame >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(frame);
+    return wexaUtil::clampToInt(seconds * frameRate);
 }
 
 bool MoviePlayer::update() {

@@ -2,6 +2,7 @@
 
 #include "tovk/Diagnostics.h"
 #include "tovk/PBufferSurface.h"
+#include "util/ClampToInt.h"
 
 #include <epoxy/gl.h>
 
@@ -25,7 +26,7 @@ int tokenValue(const std::string& token) {
         return 1;
     // Read as atoi does (leading digits, 0 when there are none), with values beyond an int clamped.
     const long value = std::strtol(token.c_str() + eq + 1, nullptr, 10);
-    return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
+    return wexaUtil::clampToInt(value);
 }
 
 std::string tokenText(const std::string& token) {
