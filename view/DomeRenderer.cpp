@@ -1,6 +1,7 @@
 #include "view/DomeRenderer.h"
 
 #include "view/DomeMasterProjection.h"
+#include "view/ViewerSettings.h"
 #include "animation/Player.h"
 #include "util/EnvironmentConfig.h"
 #include "util/SystemClock.h"
@@ -33,6 +34,8 @@ DomeRenderer::DomeRenderer() : sky_(EnvironmentConfig::instance()) {
     overlay_.setBackgroundColor(backgroundColor_[0], backgroundColor_[1], backgroundColor_[2]);
     overlay_.setBackgroundAlpha(backgroundColor_[3]);
     setHostName(wexaUtil::hostName());
+    // The user's settings of the last run overwrite the defaults above.
+    ViewerSettings::load(*this);
 }
 
 DomeRenderer::~DomeRenderer() {

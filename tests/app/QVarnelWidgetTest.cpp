@@ -355,6 +355,8 @@ TEST_F(QVarnelWidgetTest, DropsReportLocalFiles) {
 
 TEST_F(QVarnelWidgetTest, TextIsPaintedOverTheGlPicture) {
     DomeRenderer& r = widget->renderer();
+    // The direction labels belong to the Camera mode (the viewer starts in DomeMaster).
+    r.setRenderMode(RenderMode::Camera);
     DomeOverlay& o = r.overlay();
     o.setScreenVisible(false);
     o.setWorldVisible(false);

@@ -9,6 +9,14 @@ namespace {
 
 class DomeOverlayDraw : public RendererFixture {
 protected:
+    // The renderer starts from the user's settings; these cases measure the overlay's own
+    // defaults (mask size, alphas), so those are restored first.
+    void SetUp() override {
+        RendererFixture::SetUp();
+        renderer->overlay() = DomeOverlay{};
+        hideOverlays();
+    }
+
     // Brightest red channel in the 3 x 3 pixels around (x, y) (GL window coordinates).
     int brightestRed(int x, int y) const {
         int best = 0;
