@@ -59,8 +59,8 @@ public:
 };
 
 // The decoder named by name, compared exactly and case-sensitively: "FFMpeg" the threaded
-// decoder with sound, "FFMpegStep" the frame-stepping decoder. Any other name makes no
-// decoder (null) and says so on standard error.
+// decoder with sound, "FFMpegStep" the frame-stepping decoder; any other name the decoder on
+// the system's media framework (DShowDecoder).
 std::unique_ptr<MovieDecoder> makeMovieDecoder(const std::string& name);
 
 } // namespace wexaMedia

@@ -1,9 +1,8 @@
 // Chooses the movie decoder by its exact, case-sensitive name.
+#include "media/DShowDecoder.h"
 #include "media/FFMpegDecoder.h"
 #include "media/FFMpegStepDecoder.h"
 #include "media/MovieDecoder.h"
-
-#include <cstdio>
 
 namespace wexaMedia {
 
@@ -12,8 +11,7 @@ std::unique_ptr<MovieDecoder> makeMovieDecoder(const std::string& name) {
         return std::make_unique<FFMpegDecoder>();
     if (name == "FFMpegStep")
         return std::make_unique<FFMpegStepDecoder>();
-    std::fprintf(stderr, "No movie decoder named \"%s\"\n", name.c_str());
-    return nullptr;
+    return std::make_unique<DShowDecoder>();
 }
 
 } // namespace wexaMedia

@@ -1,4 +1,4 @@
-// What both movie decoders do with nothing open, with damaged files and under a storm of
+// What the movie decoders do with nothing open, with damaged files and under a storm of
 // open, seek and close while nobody takes the pictures; the decoder factory; the format and
 // encoder lists.
 #include "media/FFMpegDecoder.h"
@@ -38,7 +38,8 @@ void expectClosed(wexaMedia::MovieDecoder& decoder) {
     EXPECT_EQ(decoder.height(), 0);
     EXPECT_FALSE(decoder.hasAlpha());
     EXPECT_EQ(decoder.internalFormat(), GLenum(GL_RGB));
-    EXPECT_EQ(decoder.pixelFormat(), GLenum(GL_RGB));
+    // The media framework's pictures are always BGR.
+    EXPECT_EQ(decoder.pixelFormat(), decoder.name() == "DirectShow" ? GLenum(GL_BGR) : GLenum(GL_RGB));
     EXPECT_FALSE(decoder.isPlaying());
     EXPECT_FALSE(decoder.isSeeking());
     EXPECT_EQ(decoder.getTime(), 0.0);
@@ -156,15 +157,17 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedMovie,
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).what;
                          });
 
-INSTANTIATE_TEST_SUITE_P(Names, EachDecoder, testing::Values("FFMpeg", "FFMpegStep"));
+INSTANTIATE_TEST_SUITE_P(Names, EachDecoder, testing::Values("FFMpeg", "FFMpegStep", "DirectShow"));
 
+// Names are compared exactly: every name but the two FFmpeg ones, lower-case "ffmpeg" too,
+// makes the decoder on the media framework.
 TEST(MovieDecoderFactory, ChoosesByExactName) {
     EXPECT_EQ(wexaMedia::makeMovieDecoder("FFMpeg")->name(), "FFMpeg");
     EXPECT_EQ(wexaMedia::makeMovieDecoder("FFMpegStep")->name(), "FFMpegStep");
     for (const char* other : {"ffmpeg", "FFMPEG", "FFMpegstep", "FFMpeg ", "", "DirectShow"}) {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(wexaMedia::makeMovieDecoder(other), nullptr) << other;
-        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty()) << other;
+        auto decoder = wexaMedia::makeMovieDecoder(other);
+        ASSERT_TRUE(decoder) << other;
+        EXPECT_EQ(decoder->name(), "DirectShow") << other;
     }
 }
 

@@ -153,6 +153,37 @@ TEST_F(MovieFiles, OpenMakesAnEmptyTextureAndPicturesArriveOnlyInUpdate) {
     EXPECT_FALSE(glIsEnabled(movie->target()));
 }
 
+// Any decoder name but the two FFmpeg ones, lower-case "ffmpeg" among them, plays through the
+// media framework: its BGR pictures reach the texture in their colours, on either path.
+TEST_F(MovieFiles, OtherDecoderNamesFillTheTextureThroughTheMediaFramework) {
+    ASSERT_TRUE(gl.ok());
+    for (const char* name : {"ffmpeg", "DirectShow"}) {
+        for (bool pixelBuffers : {true, false}) {
+            MovieGL movie(EnvironmentConfig::instance());
+            movie.setDecoderName(name);
+            movie.setPixelBuffersAllowed(pixelBuffers);
+            ASSERT_TRUE(movie.open(wide())) << name << ": " << movie.status().message();
+            ASSERT_NE(movie.decoder(), nullptr);
+            EXPECT_EQ(movie.decoder()->name(), "DirectShow") << name;
+            EXPECT_EQ(movie.usesPixelBuffer(), pixelBuffers);
+            // Blue is 128 in every frame: a picture has arrived once a corner shows it.
+            int w = 0, h = 0;
+            std::vector<unsigned char> pixels;
+            for (int update = 0; update < 3000; ++update) {
+                movie.update();
+                pixels = texturePixels(movie, w, h);
+                if (coloursClose(colourAt(pixels, w, 0, 0) & 0xFFu, 128u, Tolerance))
+                    break;
+            }
+            const unsigned corner = colourAt(pixels, w, 0, 0);
+            const int frame = movieFrameOfColour(corner);
+            EXPECT_PRED3(coloursClose, corner, movieFrameColour(frame), Tolerance) << name << " frame " << frame;
+            EXPECT_PRED3(coloursClose, colourAt(pixels, w, 79, 47), corner, Tolerance) << name;
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+}
+
 TEST_F(MovieFiles, ReleaseClosesDecoderPlayerAndTexture) {
     ASSERT_TRUE(gl.ok());
     auto movie = stepSource();
@@ -195,16 +226,16 @@ TEST_P(MovieGLFailures, OpenFailsWithTheReasonAndLeavesTheSourceEmpty) {
     EXPECT_EQ(movie.decoder(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, MovieGLFailures,
-    ::testing::Values(
-        // Decoder names are compared exactly: lower-case "ffmpeg" makes no FFmpeg decoder.
-        FailureCase{"LowerCaseDecoderName", "ffmpeg", "square.mp4", wexaUtil::LoadFailure::Unsupported},
-        FailureCase{"UnknownDecoderName", "DirectShow", "square.mp4", wexaUtil::LoadFailure::Unsupported},
-        FailureCase{"MissingFile", "FFMpegStep", "nothing.mp4", wexaUtil::LoadFailure::Missing},
-        FailureCase{"Folder", "FFMpegStep", "folder.mp4", wexaUtil::LoadFailure::Unreadable},
-        FailureCase{"NotAMovie", "FFMpegStep", "text.mp4", wexaUtil::LoadFailure::NotAnImage}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, MovieGLFailures,
+                         ::testing::Values(
+                             // Decoder names are compared exactly: lower-case "ffmpeg" makes the media framework's
+                             // decoder, which cannot play text either.
+                             FailureCase{"LowerCaseDecoderNameNotAMovie", "ffmpeg", "text.mp4",
+                                         wexaUtil::LoadFailure::NotAnImage},
+                             FailureCase{"MissingFile", "FFMpegStep", "nothing.mp4", wexaUtil::LoadFailure::Missing},
+                             FailureCase{"Folder", "FFMpegStep", "folder.mp4", wexaUtil::LoadFailure::Unreadable},
+                             FailureCase{"NotAMovie", "FFMpegStep", "text.mp4", wexaUtil::LoadFailure::NotAnImage}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MovieFiles, NamesAreNormalisedWithTheSourcesConfiguration) {
     ASSERT_TRUE(gl.ok());
