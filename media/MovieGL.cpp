@@ -31,6 +31,7 @@ wexaAnimation::Player* MovieGL::player() const {
 
 bool MovieGL::open(const std::string& fileName) {
     release();
+    picturesShown_ = 0;
     const std::string path = resolveMovieName(fileName, config_);
     std::unique_ptr<MovieDecoder> decoder = openMovieDecoder(decoderName_, path, MovieLoop::Default, status_);
     if (!decoder)
@@ -86,8 +87,8 @@ void MovieGL::uploadFrame(const unsigned char* pixels) {
 }
 
 void MovieGL::update() {
-    if (decoder_ && texture_)
-        transfer_.step(*decoder_, [this](const unsigned char* pixels) { uploadFrame(pixels); });
+    if (decoder_ && texture_ && transfer_.step(*decoder_, [this](const unsigned char* pixels) { uploadFrame(pixels); }))
+        ++picturesShown_;
     if (player_)
         player_->update();
 }

@@ -7,6 +7,7 @@
 #include "media/MovieFrameTransfer.h"
 #include "media/TextureGL.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,8 @@ public:
     void setPixelBuffersAllowed(bool allowed) { pixelBuffersAllowed_ = allowed; }
     // Pictures of the open movie go through a pixel-unpack buffer.
     bool usesPixelBuffer() const { return transfer_.hasPixelBuffer(); }
+    // Pictures moved into the texture since the last open (what the view has shown).
+    std::uint64_t picturesShown() const { return picturesShown_; }
 
 private:
     void close();
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<MovieDecoder> decoder_;
     std::unique_ptr<MoviePlayer> player_; // drives decoder_; goes before it
     bool pixelBuffersAllowed_ = true;
+    std::uint64_t picturesShown_ = 0;
 };
 
 } // namespace wexaMedia
