@@ -36,4 +36,9 @@ std::vector<std::string> encoderNames(bool video) {
     return names;
 }
 
+std::string encoderLongName(const std::string& name) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+    return codec && codec->long_name ? codec->long_name : std::string();
+}
+
 } // namespace wexaMedia

@@ -15,5 +15,7 @@ struct OutputFormatName {
 std::vector<OutputFormatName> outputFormatNames();
 // The names of the video encoders (video true) or of the audio encoders (video false).
 std::vector<std::string> encoderNames(bool video);
+// The long name of the encoder of that name; empty when there is no such encoder.
+std::string encoderLongName(const std::string& name);
 
 } // namespace wexaMedia

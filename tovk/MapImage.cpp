@@ -4,6 +4,7 @@
 
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
+#include <OpenImageIO/imageio.h>
 
 #include <algorithm>
 #include <string>
@@ -22,17 +23,25 @@ bool failed(const char* path, const std::string& reason) {
 bool MapImage::load(const char* path, int maxSize) {
     if (!path || !*path)
         return false;
-    OIIO::ImageBuf source(path);
-    if (!source.init_spec(path, 0, 0))
-        return failed(path, source.geterror());
+    auto input = OIIO::ImageInput::open(path);
+    if (!input)
+        return failed(path, OIIO::geterror());
     // A map larger than the largest texture cannot be drawn; refuse it from its header, before
     // its pixels are decoded into memory.
-    const OIIO::ImageSpec& header = source.spec();
+    const OIIO::ImageSpec& header = input->spec();
     if (header.width > maxSize || header.height > maxSize)
         return failed(path, std::to_string(header.width) + " x " + std::to_string(header.height) +
                                 " pixels is larger than the largest texture (" + std::to_string(maxSize) + ")");
-    if (!source.read(0, 0, true, OIIO::TypeDesc::UINT8))
-        return failed(path, source.geterror());
+    if (header.width <= 0 || header.height <= 0 || header.nchannels <= 0)
+        return failed(path, "the image has no pixels");
+    OIIO::ImageBuf source(OIIO::ImageSpec(header.width, header.height, header.nchannels, OIIO::TypeDesc::UINT8));
+    // A damaged file can come back as a partly filled picture with only an error message (a
+    // JPEG cut short): such a map would warp or blend by made-up values, so it is refused too.
+    const bool read = input->read_image(0, 0, 0, header.nchannels, OIIO::TypeDesc::UINT8, source.localpixels()) &&
+                      !input->has_error();
+    const std::string error = input->geterror();
+    if (!read)
+        return failed(path, error.empty() ? std::string("the pixels cannot be read") : error);
     const OIIO::ImageSpec& spec = source.spec();
     if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0)
         return failed(path, "the image has no pixels");

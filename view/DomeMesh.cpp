@@ -1,5 +1,6 @@
 #include "view/DomeMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexaMedia::DomeMesh {
@@ -29,6 +30,31 @@ void vertex(MeshData& mesh, double s, double t, double r, double x, double y, do
     ++mesh.groupSizes.back();
 }
 } // namespace
+
+namespace {
+struct Direction {
+    double x, y, z;
+};
+// The dome direction turned by the view offset: azimuth about y, then elevation about x.
+Direction turned(double x, double y, double z, float azimuthDeg, float elevationDeg) {
+    const double a = -azimuthDeg * Pi / 180.0;
+    const double e = elevationDeg * Pi / 180.0;
+    const double x1 = x * std::cos(a) - z * std::sin(a);
+    const double z1 = x * std::sin(a) + z * std::cos(a);
+    return {x1, y * std::cos(e) + z1 * std::sin(e), z1 * std::cos(e) - y * std::sin(e)};
+}
+} // namespace
+
+TexCoord equirectTexCoord(double x, double y, double z, float azimuthDeg, float elevationDeg) {
+    const Direction d = turned(x, y, z, azimuthDeg, elevationDeg);
+    double s = 0.5;
+    if (d.x != 0.0 || d.z != 0.0) {
+        s = (std::atan2(d.z, d.x) - Pi / 2.0) / (2.0 * Pi);
+        s -= std::floor(s);
+    }
+    const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return {s, 0.5 - std::asin(std::max(-1.0, std::min(1.0, d.y / length))) / Pi};
+}
 
 TexCoord domeMasterTexCoord(double phi, double theta, float azimuthDeg, float elevationDeg) {
     const double x = std::cos(theta) * std::cos(phi);
@@ -155,6 +181,57 @@ MeshData panoramaDisc(int n, float verticalScale, float verticalOffset) {
         vertex(mesh, 1.0 - phi / (2.0 * Pi),
                0.5 - (1.0 - rho) * (Pi / 2.0) * (1.0 / Pi) / verticalScale + verticalOffset,
                rho * std::cos(phi - Pi / 2.0), rho * std::sin(phi - Pi / 2.0), std::sin(theta));
+    });
+}
+
+namespace {
+// Quads of an equirect mesh: the picture coordinates of a quad's corners, with the longitude
+// of corners 2 to 4 unwrapped to lie within half a turn of the first corner's, so that no quad
+// spans the picture's width at the seam.
+template <typename Corner>
+MeshData equirectQuads(int n, float azimuthDeg, float elevationDeg, Corner corner) {
+    MeshData mesh{MeshData::Primitive::Quads, 2, {}, {}, {}};
+    beginGroup(mesh);
+    const double dPhi = azimuthStep(n);
+    const double dTheta = elevationStep(n);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double corners[4][2] = {{j * dPhi, i * dTheta},
+                                          {(j + 1) * dPhi, i * dTheta},
+                                          {(j + 1) * dPhi, (i + 1) * dTheta},
+                                          {j * dPhi, (i + 1) * dTheta}};
+            double first = 0.0;
+            for (int k = 0; k < 4; ++k) {
+                Direction position{};
+                Direction direction{};
+                corner(corners[k][0], corners[k][1], position, direction);
+                TexCoord tc = equirectTexCoord(direction.x, direction.y, direction.z, azimuthDeg, elevationDeg);
+                if (k == 0)
+                    first = tc.s;
+                else
+                    tc.s -= std::round(tc.s - first);
+                vertex(mesh, tc.s, tc.t, position.x, position.y, position.z);
+            }
+        }
+    }
+    return mesh;
+}
+} // namespace
+
+MeshData equirectSphere(int n, float azimuthDeg, float elevationDeg) {
+    return equirectQuads(n, azimuthDeg, elevationDeg, [](double phi, double theta, Direction& p, Direction& d) {
+        p = {std::cos(theta) * std::cos(phi), std::sin(theta), std::cos(theta) * std::sin(phi)};
+        d = p;
+    });
+}
+
+MeshData equirectDisc(int n, float azimuthDeg, float elevationDeg) {
+    // The disc shows the dome as the dome master does: equidistant, front at the bottom.
+    return equirectQuads(n, azimuthDeg, elevationDeg, [](double phi, double theta, Direction& p, Direction& d) {
+        const double rho = std::cos(theta);
+        const double e = (1.0 - rho) * Pi / 2.0;
+        p = {rho * std::cos(phi), rho * std::sin(phi), std::sin(theta)};
+        d = {std::cos(e) * std::cos(phi), std::sin(e), -std::cos(e) * std::sin(phi)};
     });
 }
 

@@ -1,5 +1,6 @@
 #include "view/DomeRenderer.h"
 
+#include "view/CentredSquare.h"
 #include "view/DomeMasterProjection.h"
 #include "view/ViewerSettings.h"
 #include "animation/Player.h"
@@ -33,6 +34,7 @@ DomeRenderer::DomeRenderer() : sky_(EnvironmentConfig::instance()) {
     sky_.setDecoderType(decoderType_);
     overlay_.setBackgroundColor(backgroundColor_[0], backgroundColor_[1], backgroundColor_[2]);
     overlay_.setBackgroundAlpha(backgroundColor_[3]);
+    lastTickTime_ = wexaUtil::clockMilliseconds();
     setHostName(wexaUtil::hostName());
     // The user's settings of the last run overwrite the defaults above.
     ViewerSettings::load(*this);
@@ -45,15 +47,19 @@ DomeRenderer::~DomeRenderer() {
 // --- Loading -------------------------------------------------------------------------------
 
 bool DomeRenderer::load(wexaMedia::SkyLayout layout, const std::string& path) {
-    return sky_.load(layout, path);
+    sky_.releaseSources();
+    scene_.clear();
+    const bool loaded = sky_.load(layout, path);
+    showSky_ = true;
+    return loaded;
 }
 
 std::string DomeRenderer::fileName() const {
-    return sky_.sourceFileName();
+    return showSky_ ? sky_.sourceFileName() : scene_.fileName();
 }
 
 wexaMedia::SourceKind DomeRenderer::sourceKind() const {
-    return sky_.kind();
+    return showSky_ ? sky_.kind() : wexaMedia::SourceKind::None;
 }
 
 // --- Camera ----------------------------------------------------------------------------------
@@ -121,39 +127,58 @@ void DomeRenderer::setViewpoint(int index, const Viewpoint& viewpoint) {
 void DomeRenderer::play() {
     if (player())
         player()->play();
+    if (!showSky_) {
+        scene_.play();
+        lastTickTime_ = wexaUtil::clockMilliseconds();
+    }
 }
 
 void DomeRenderer::pause() {
     if (player())
         player()->pause();
+    if (!showSky_)
+        scene_.pause();
 }
 
 void DomeRenderer::goToStart() {
     if (player())
         player()->rewind();
+    if (!showSky_) {
+        scene_.setTime(0.0);
+        lastTickTime_ = wexaUtil::clockMilliseconds();
+    }
 }
 
 void DomeRenderer::seek(double seconds) {
     if (player())
         player()->setTime(seconds);
+    if (!showSky_)
+        scene_.setTime(seconds);
 }
 
 double DomeRenderer::currentTime() const {
-    return player() ? player()->getTime() : 0.0;
+    if (player())
+        return player()->getTime();
+    return showSky_ ? 0.0 : scene_.time();
 }
 
 double DomeRenderer::duration() const {
-    return player() ? player()->getDuration() : 0.0;
+    if (player())
+        return player()->getDuration();
+    return showSky_ ? 0.0 : scene_.duration();
 }
 
 void DomeRenderer::step() {
     if (player())
         player()->nextFrame();
+    if (!showSky_)
+        scene_.nextFrame();
 }
 
 void DomeRenderer::setLoop(bool loop) {
     if (player())
         player()->setLoop(loop);
+    scene_.setLoop(loop);
 }
 
 bool DomeRenderer::isBusy() const {
@@ -167,14 +192,23 @@ bool DomeRenderer::isPlaying() const {
 }
 
 bool DomeRenderer::isPlayerPlaying() const {
-    return player() && player()->isPlaying();
+    if (player())
+        return player()->isPlaying();
+    return !showSky_ && scene_.isPlaying();
 }
 
 // --- Frame -------------------------------------------------------------------------------------
 
 void DomeRenderer::update() {
+    const std::uint32_t now = wexaUtil::clockMilliseconds();
     sky_.update();
+    if (!showSky_ && scene_.isPlaying()) {
+        // Unsigned difference: a wrap of the clock still gives the small step since the last tick.
+        const std::uint32_t elapsed = now - lastTickTime_;
+        scene_.setTime(scene_.time() + elapsed * 0.001);
+    }
     transition_.update();
+    lastTickTime_ = now;
 }
 
 void DomeRenderer::resize(int width, int height) {
@@ -203,8 +237,12 @@ void DomeRenderer::draw(int width, int height) {
     case RenderMode::Camera: drawCameraMode(width, height); break;
     case RenderMode::CubeFace: drawCubeFaceMode(width, height); break;
     case RenderMode::DomeMaster: drawDomeMasterMode(width, height); break;
-    case RenderMode::Sliced:   // drawn through the projector correction (not yet available)
-    case RenderMode::Panorama: // the background only
+    case RenderMode::Sliced: drawSlicedMode(width, height); break;
+    case RenderMode::Panorama:
+        // The unwrapped sphere of the current source, 2:1 centred.
+        wexaMedia::setPanoramaProjection(width, height);
+        if (sourceKind() != wexaMedia::SourceKind::None)
+            sky_.drawUnwrapped();
         break;
     }
 
@@ -219,21 +257,45 @@ void DomeRenderer::drawSkyPass() {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glRotatef(-overlay_.tiltAngle(), 1.0f, 0.0f, 0.0f);
-    sky_.draw(false);
+    drawSkyOrScene();
     glPopMatrix();
 }
 
-void DomeRenderer::drawCameraMode(int width, int height) {
-    glEnable(GL_CULL_FACE);
+void DomeRenderer::drawSkyOrScene() {
+    if (showSky_) {
+        sky_.draw(false);
+        return;
+    }
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    glEnable(GL_TEXTURE_2D);
+    // No texture of the sky's leaks into the scene: items that are textured bind their own.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    scene_.draw();
+}
+
+void DomeRenderer::loadCameraProjection(int width, int height) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     const double aspect = height > 0 ? static_cast<double>(width) / height : 1.0;
     gluPerspective(camera_.zoom, aspect, camera_.nearClip, camera_.farClip);
     glMatrixMode(GL_MODELVIEW);
+}
+
+void DomeRenderer::loadCameraModelView() {
+    glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(-camera_.x, -camera_.y, -camera_.z);
     glRotatef(-camera_.angleX, 1.0f, 0.0f, 0.0f);
     glRotatef(-camera_.angleY, 0.0f, 1.0f, 0.0f);
+}
+
+void DomeRenderer::drawCameraMode(int width, int height) {
+    glEnable(GL_CULL_FACE);
+    loadCameraProjection(width, height);
+    loadCameraModelView();
     drawSkyPass();
     overlay_.drawOverlays();
     if (showInfo_) {
@@ -272,13 +334,39 @@ void DomeRenderer::collectDirectionLabels(int height) {
     }
 }
 
+void DomeRenderer::drawSlicedMode(int width, int height) {
+    // With a distortion map the frame goes into the compositor's own buffer and context,
+    // which start from none of this frame's state.
+    const ProjectorCorrection::Frame frame = correction_.beginFrame();
+    glClearColor(backgroundColor_[0], backgroundColor_[1], backgroundColor_[2], backgroundColor_[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_CULL_FACE);
+    // Where the host's correction gives no matrix, the slice is the camera's view; the
+    // corrected buffer is stretched over the window, so the window's aspect holds.
+    if (!frame.projection)
+        loadCameraProjection(width, height);
+    if (!frame.modelView)
+        loadCameraModelView();
+    glMatrixMode(GL_MODELVIEW);
+    drawSkyPass();
+    overlay_.drawOverlays();
+    correction_.endFrame(frame);
+}
+
 void DomeRenderer::drawCubeFaceMode(int width, int height) {
     glEnable(GL_CULL_FACE);
-    const int side = std::min(width, height);
-    glViewport((width - side) / 2, (height - side) / 2, side, side);
+    // A 90-degree square frustum over the exactly centred square.
+    const wexaMedia::CentredSquare square = wexaMedia::centredSquare(0, 0, width, height);
+    glViewport(square.x, square.y, square.width, square.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(90.0, 1.0, camera_.nearClip, camera_.farClip);
+    const double n = camera_.nearClip;
+    glFrustum(-n * square.scaleX, n * square.scaleX, -n * square.scaleY, n * square.scaleY, n, camera_.farClip);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     switch (cubeFace_) {
@@ -291,7 +379,7 @@ void DomeRenderer::drawCubeFaceMode(int width, int height) {
     }
     glPushMatrix();
     glRotatef(-overlay_.tiltAngle(), 1.0f, 0.0f, 0.0f);
-    sky_.draw(false);
+    drawSkyOrScene();
     overlay_.drawGrid(true);
     glPopMatrix();
     overlay_.drawOverlays();
@@ -302,7 +390,9 @@ void DomeRenderer::drawDomeMasterMode(int width, int height) {
     glDisable(GL_CULL_FACE);
     // The disc and its overlays share the centred square, also when no source is shown.
     wexaMedia::setDomeMasterProjection(0, 0, width, height);
-    sky_.draw(true);
+    // The scene has no flat layout: only the background and the overlays show it.
+    if (showSky_)
+        sky_.draw(true);
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glRotatef(overlay_.tiltAngle(), 1.0f, 0.0f, 0.0f);
@@ -378,6 +468,5 @@ void DomeRenderer::setDecoderType(const std::string& type) {
 }
 
 void DomeRenderer::setHostName(const std::string& name) {
-    // Kept as the key of this host's projector correction files.
-    hostName_ = name;
+    correction_.setHostName(name);
 }

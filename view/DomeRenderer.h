@@ -1,9 +1,9 @@
 #pragma once
 // The model and renderer of the dome view: camera, render mode, overlays, the sky with the
-// current source, export options, five viewpoints and the fade between sources. Advances
-// playback on every tick of the view widget and draws one frame on request. GUI thread
-// only; draw, startTransition, the loaders and destruction need the view's GL context
-// current.
+// current source, the LightWave scene, export options, five viewpoints, the fade between
+// sources and the hand-off of the Sliced view to the projector correction. Advances playback
+// on every tick of the view widget and draws one frame on request. GUI thread only; draw,
+// startTransition, the loaders and destruction need the view's GL context current.
 //
 // Text over the picture: the renderer draws no text itself. draw() collects the direction
 // labels ("Front", "Back", "Left", "Right"; Camera mode with show info on) projected to
@@ -20,7 +20,9 @@
 #include "view/DomeOverlay.h"
 #include "view/FadeTransition.h"
 #include "view/ImageOption.h"
+#include "media/LWScene.h"
 #include "view/MovieOption.h"
+#include "view/ProjectorCorrection.h"
 #include "view/RenderMode.h"
 #include "view/ScreenLabel.h"
 #include "view/Varnel.h"
@@ -36,17 +38,28 @@ public:
     DomeRenderer& operator=(const DomeRenderer&) = delete;
 
     // --- Loading (GL context current) ------------------------------------------------
-    // Empty the sky, then load the path in that layout. False when the file cannot be
-    // read; the sky then shows nothing (kind None) and loadStatus() says why.
+    // Empty the sky and the scene, then load the path in that layout and show the sky.
+    // False when the file cannot be read; the sky then shows nothing (kind None) and
+    // loadStatus() says why.
     bool load(wexaMedia::SkyLayout layout, const std::string& path);
     bool loadCubeMap(const std::string& path) { return load(wexaMedia::SkyLayout::CubeMap, path); }
     bool loadDomeMaster(const std::string& path) { return load(wexaMedia::SkyLayout::DomeMaster, path); }
     bool loadPanorama(const std::string& path) { return load(wexaMedia::SkyLayout::Panorama, path); }
     // The outcome of the last load: why it failed, or success.
     const wexaUtil::LoadStatus& loadStatus() const { return sky_.loadStatus(); }
-    // The current source's file name; empty when nothing is loaded.
+    // The current source's file name (empty when nothing is loaded), or the scene's while
+    // the scene is shown.
     std::string fileName() const;
+    // The sky's kind; None while the scene is shown.
     wexaMedia::SourceKind sourceKind() const;
+
+    // --- Scene (camera mode) --------------------------------------------------------------
+    // The LightWave scene, drawn instead of the sky while show sky is off. A load of any
+    // file empties it and shows the sky again.
+    wexaMedia::LWScene& scene() { return scene_; }
+    const wexaMedia::LWScene& scene() const { return scene_; }
+    void setShowSky(bool on) { showSky_ = on; }
+    bool showSky() const { return showSky_; }
 
     // --- Render mode --------------------------------------------------------------------
     void setRenderMode(RenderMode mode) { renderMode_ = mode; }
@@ -76,7 +89,9 @@ public:
     const Viewpoint& viewpoint(int index) const;
     void setViewpoint(int index, const Viewpoint& viewpoint);
 
-    // --- Playback (the current source's play head; nothing without one) ------------------
+    // --- Playback ---------------------------------------------------------------------------
+    // The current source's play head (nothing without one) and, while show sky is off, the
+    // scene.
     void play();
     void pause();
     void goToStart();
@@ -88,12 +103,14 @@ public:
     bool isBusy() const;
     // True while the fade runs or the current source plays: the view must keep redrawing.
     bool isPlaying() const;
-    // Whether the current source's play head runs (false without one). Unlike isPlaying()
-    // the fade does not count: this is the state the play controls show and toggle.
+    // Whether the current source's play head runs (without one: whether the scene plays
+    // while it is shown). Unlike isPlaying() the fade does not count: this is the state the
+    // play controls show and toggle.
     bool isPlayerPlaying() const;
 
     // --- Frame --------------------------------------------------------------------------
-    // One tick: the player's update and the fade's progress.
+    // One tick: the player's update, the scene's time while it plays and is shown, and the
+    // fade's progress.
     void update();
     // Stores the GL surface size (device pixels).
     void resize(int width, int height);
@@ -127,6 +144,8 @@ public:
     void setDomeMasterCrop(float x, float y, float width, float height);
     void getDomeMasterCrop(float& x, float& y, float& width, float& height) const;
     const wexaMedia::Varnel& sky() const { return sky_; }
+    // Draw the sky per pixel (default; needs GLSL) or on its meshes.
+    void setPerPixelSky(bool on) { sky_.setPerPixel(on); }
     // Mesh resolution of the sky (settings key "domeMasterResolution").
     void setMeshResolution(int n) { sky_.setResolution(n); }
 
@@ -155,13 +174,23 @@ public:
     MovieOption& movieOption() { return movieOption_; }
     const MovieOption& movieOption() const { return movieOption_; }
 
-    // The key of this host's projector correction files.
+    // --- Projector correction (the Sliced view) ---------------------------------------------
+    // The key of this host's correction files: stored while the compositor is not set up,
+    // afterwards that host's correction is loaded and the stored name stays.
     void setHostName(const std::string& name);
-    const std::string& hostName() const { return hostName_; }
+    const std::string& hostName() const { return correction_.hostName(); }
+    // The program's folder, whose "correction" folder holds the correction files.
+    void setProgramFolder(const std::string& folder) { correction_.setProgramFolder(folder); }
+    const ProjectorCorrection& correction() const { return correction_; }
 
 private:
     void drawSkyPass();
+    // The sky, or the scene while show sky is off, under the current matrices.
+    void drawSkyOrScene();
+    void loadCameraProjection(int width, int height);
+    void loadCameraModelView();
     void drawCameraMode(int width, int height);
+    void drawSlicedMode(int width, int height);
     void drawCubeFaceMode(int width, int height);
     void drawDomeMasterMode(int width, int height);
     void collectDirectionLabels(int height);
@@ -175,11 +204,12 @@ private:
     int viewportHeight_ = 480;
     Camera camera_;
     float moveSpeed_ = 0.1f;
-    std::string hostName_;
     DomeOverlay overlay_;
     RenderMode renderMode_ = RenderMode::Camera;
     CubeFace cubeFace_ = CubeFace::Front;
     wexaMedia::Varnel sky_;
+    wexaMedia::LWScene scene_;
+    bool showSky_ = true;
     std::array<float, 4> backgroundColor_{0.0f, 0.0f, 0.0f, 0.0f};
     bool showInfo_ = true;
     std::string decoderType_ = "FFMpeg";
@@ -188,6 +218,8 @@ private:
     bool transitionEnabled_ = false;
     int slideDuration_ = 30;
     Viewpoint viewpoints_[ViewpointCount];
+    std::uint32_t lastTickTime_ = 0;
     FadeTransition transition_;
     std::vector<ScreenLabel> screenLabels_;
+    ProjectorCorrection correction_;
 };

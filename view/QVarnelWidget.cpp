@@ -3,6 +3,7 @@
 #include "animation/AnimationTick.h"
 #include "util/SystemClock.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -35,6 +36,8 @@ void QVarnelWidget::setDefaultSurfaceFormat() {
 QVarnelWidget::QVarnelWidget(QWidget* parent) : QOpenGLWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
+    // The projector correction files lie in the "correction" folder beside the program.
+    renderer_.setProgramFolder(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString());
     tickTimer_.setInterval(0);
     connect(&tickTimer_, &QTimer::timeout, this, &QVarnelWidget::timeout);
     // The tick starts with the GL context, in initializeGL.

@@ -11,6 +11,8 @@ const char* sourceKindDescription(SourceKind kind) {
     case SourceKind::DomeMasterMovie: return "Dome Master Movie File";
     case SourceKind::PanoramaImage: return "Panorama Image File";
     case SourceKind::PanoramaMovie: return "Panorama Movie File";
+    case SourceKind::EquirectImage: return "Equirectangular Image File";
+    case SourceKind::EquirectMovie: return "Equirectangular Movie File";
     }
     return "None";
 }

@@ -11,10 +11,13 @@ enum class SourceKind : int {
     DomeMasterMovie = 4,
     PanoramaImage = 5,
     PanoramaMovie = 6,
+    EquirectImage = 7,
+    EquirectMovie = 8,
 };
 
 // "None", "Cubic Image Files", "Cubic Movie Files", "Dome Master Image File",
-// "Dome Master Movie File", "Panorama Image File", "Panorama Movie File".
+// "Dome Master Movie File", "Panorama Image File", "Panorama Movie File",
+// "Equirectangular Image File", "Equirectangular Movie File".
 const char* sourceKindDescription(SourceKind kind);
 
 } // namespace wexaMedia

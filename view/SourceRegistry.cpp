@@ -28,9 +28,11 @@ const std::vector<SourceRegistration>& sourceRegistry() {
         {SourceKind::CubicImage, SkyLayout::CubeMap, isCubeImageFile, makeSource<ImageCubeGL>},
         {SourceKind::DomeMasterImage, SkyLayout::DomeMaster, isStillImageFile, makeSource<ImageGL>},
         {SourceKind::PanoramaImage, SkyLayout::Panorama, isStillImageFile, makeSource<ImageGL>},
+        {SourceKind::EquirectImage, SkyLayout::Equirect, isStillImageFile, makeSource<ImageGL>},
         {SourceKind::CubicMovie, SkyLayout::CubeMap, isCubeMovieName, makeSource<MovieCubeGL>},
         {SourceKind::DomeMasterMovie, SkyLayout::DomeMaster, isMovieName, makeSource<MovieGL>},
         {SourceKind::PanoramaMovie, SkyLayout::Panorama, isMovieName, makeSource<MovieGL>},
+        {SourceKind::EquirectMovie, SkyLayout::Equirect, isMovieName, makeSource<MovieGL>},
     };
     return rows;
 }
@@ -41,6 +43,8 @@ SkyLayout layoutOfKind(SourceKind kind) {
     case SourceKind::CubicMovie: return SkyLayout::CubeMap;
     case SourceKind::PanoramaImage:
     case SourceKind::PanoramaMovie: return SkyLayout::Panorama;
+    case SourceKind::EquirectImage:
+    case SourceKind::EquirectMovie: return SkyLayout::Equirect;
     default: return SkyLayout::DomeMaster;
     }
 }

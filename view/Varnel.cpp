@@ -94,19 +94,20 @@ void Varnel::setViewOffsetAzimuth(float degrees) {
     if (degrees == viewOffsetAzimuth_)
         return;
     viewOffsetAzimuth_ = degrees;
-    invalidateDomeMasterMeshes();
+    invalidateTurnedMeshes();
 }
 
 void Varnel::setViewOffsetElevation(float degrees) {
     if (degrees == viewOffsetElevation_)
         return;
     viewOffsetElevation_ = degrees;
-    invalidateDomeMasterMeshes();
+    invalidateTurnedMeshes();
 }
 
-void Varnel::invalidateDomeMasterMeshes() {
-    meshes_[static_cast<int>(Mesh::DomeMasterSphere)].invalidate();
-    meshes_[static_cast<int>(Mesh::DomeMasterDisc)].invalidate();
+// The meshes whose texture coordinates hold the view offset.
+void Varnel::invalidateTurnedMeshes() {
+    for (const Mesh mesh : {Mesh::DomeMasterSphere, Mesh::DomeMasterDisc, Mesh::EquirectSphere, Mesh::EquirectDisc})
+        meshes_[static_cast<int>(mesh)].invalidate();
 }
 
 void Varnel::setResolution(int n) {
@@ -147,14 +148,14 @@ void Varnel::drawMesh(Mesh mesh) {
     switch (mesh) {
     case Mesh::CubeSphere: data = DomeMesh::cubeSphere(n); break;
     case Mesh::CubeDisc: data = DomeMesh::cubeDisc(n); break;
-    case Mesh::DomeMasterSphere:
-        data = DomeMesh::domeMasterSphere(n, viewOffsetAzimuth_, viewOffsetElevation_);
-        break;
+    case Mesh::DomeMasterSphere: data = DomeMesh::domeMasterSphere(n, viewOffsetAzimuth_, viewOffsetElevation_); break;
     case Mesh::DomeMasterDisc: data = DomeMesh::domeMasterDisc(n); break;
     case Mesh::PanoramaSphere:
         data = DomeMesh::panoramaSphere(n, panoramaVerticalScale_, panoramaVerticalOffset_);
         break;
     case Mesh::PanoramaDisc: data = DomeMesh::panoramaDisc(n, panoramaVerticalScale_, panoramaVerticalOffset_); break;
+    case Mesh::EquirectSphere: data = DomeMesh::equirectSphere(n, viewOffsetAzimuth_, viewOffsetElevation_); break;
+    case Mesh::EquirectDisc: data = DomeMesh::equirectDisc(n, viewOffsetAzimuth_, viewOffsetElevation_); break;
     }
     cache.begin(true);
     emitMesh(data);
@@ -176,7 +177,8 @@ void Varnel::beginViewOffset(SkyLayout layout) const {
         glPushMatrix();
         glRotatef(-viewOffsetAzimuth_, 0.0f, 1.0f, 0.0f);
         break;
-    case SkyLayout::DomeMaster: break; // the dome-master meshes carry the offset themselves
+    case SkyLayout::DomeMaster:
+    case SkyLayout::Equirect: break; // their meshes carry the offset themselves
     }
 }
 
@@ -188,45 +190,114 @@ void Varnel::endViewOffset(SkyLayout layout) const {
         glMatrixMode(GL_MODELVIEW);
         break;
     case SkyLayout::Panorama: glPopMatrix(); break;
-    case SkyLayout::DomeMaster: break;
+    case SkyLayout::DomeMaster:
+    case SkyLayout::Equirect: break;
     }
 }
 
 void Varnel::draw(bool flat) {
+    drawSky(flat ? SkyProgram::Projection::Disc : SkyProgram::Projection::Sphere);
+}
+
+void Varnel::drawUnwrapped() {
+    drawSky(SkyProgram::Projection::Unwrapped);
+}
+
+bool Varnel::drawPerPixel(SkyProgram::Projection projection) {
+    if (!perPixel_ || !SkyProgram::supported())
+        return false;
+    SkyProgram::Parameters p;
+    p.layout = layout();
+    p.projection = projection;
+    p.panoramaVerticalScale = panoramaVerticalScale_;
+    p.panoramaVerticalOffset = panoramaVerticalOffset_;
+    if (p.layout == SkyLayout::CubeMap)
+        p.target = GL_TEXTURE_CUBE_MAP;
+    else if (glIsEnabled(GL_TEXTURE_RECTANGLE))
+        p.target = GL_TEXTURE_RECTANGLE;
+    else if (glIsEnabled(GL_TEXTURE_2D))
+        p.target = GL_TEXTURE_2D;
+    else
+        return false; // nothing bound: the meshes draw it untextured
+    // The view offset as each layout's meshes take it: the cube's through its texture matrix,
+    // the panorama's azimuth through the model-view (but not where that is the unwrapped
+    // square), the dome master's on the dome only (its disc shows the picture as it is), the
+    // equirect's everywhere.
+    const bool unwrapped = projection == SkyProgram::Projection::Unwrapped;
+    switch (p.layout) {
+    case SkyLayout::CubeMap: break;
+    case SkyLayout::DomeMaster:
+        if (projection != SkyProgram::Projection::Disc) {
+            p.azimuthDeg = viewOffsetAzimuth_;
+            p.elevationDeg = viewOffsetElevation_;
+        }
+        break;
+    case SkyLayout::Panorama:
+        if (unwrapped)
+            p.azimuthDeg = viewOffsetAzimuth_;
+        break;
+    case SkyLayout::Equirect:
+        p.azimuthDeg = viewOffsetAzimuth_;
+        p.elevationDeg = viewOffsetElevation_;
+        break;
+    }
+    return program_.draw(p);
+}
+
+void Varnel::drawSky(SkyProgram::Projection projection) {
+    drewPerPixel_ = false;
     if (!current_)
         return;
     const SkyLayout shown = layout();
-    static const Mesh spheres[] = {Mesh::CubeSphere, Mesh::DomeMasterSphere, Mesh::PanoramaSphere};
-    static const Mesh discs[] = {Mesh::CubeDisc, Mesh::DomeMasterDisc, Mesh::PanoramaDisc};
+    static const Mesh spheres[] = {Mesh::CubeSphere, Mesh::DomeMasterSphere, Mesh::PanoramaSphere,
+                                   Mesh::EquirectSphere};
+    static const Mesh discs[] = {Mesh::CubeDisc, Mesh::DomeMasterDisc, Mesh::PanoramaDisc, Mesh::EquirectDisc};
     const auto index = static_cast<int>(shown);
+    // The unwrapped square must not be turned: there the program turns the panorama instead.
+    const bool turnModel = projection != SkyProgram::Projection::Unwrapped || shown != SkyLayout::Panorama;
 
     // The cube's texture matrix is set before the bind, the flat sources' scale after it.
     if (shown == SkyLayout::CubeMap)
         beginViewOffset(shown);
     current_->bind();
-    if (shown != SkyLayout::CubeMap)
+    if (shown != SkyLayout::CubeMap && turnModel)
         beginViewOffset(shown);
 
-    if (flat) {
+    switch (projection) {
+    case SkyProgram::Projection::Disc: {
         glDisable(GL_CULL_FACE);
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
         setDomeMasterProjection(viewport[0], viewport[1], viewport[2], viewport[3]);
-        drawMesh(discs[index]);
-    } else {
+        drewPerPixel_ = drawPerPixel(projection);
+        if (!drewPerPixel_)
+            drawMesh(discs[index]);
+        break;
+    }
+    case SkyProgram::Projection::Sphere:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
         glDisable(GL_LIGHTING);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        drawMesh(spheres[index]);
+        drewPerPixel_ = drawPerPixel(projection);
+        if (!drewPerPixel_)
+            drawMesh(spheres[index]);
+        break;
+    case SkyProgram::Projection::Unwrapped:
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_LIGHTING);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        drewPerPixel_ = drawPerPixel(projection);
+        break;
     }
 
     if (shown == SkyLayout::CubeMap) {
         current_->unbind();
         endViewOffset(shown);
     } else {
-        endViewOffset(shown);
+        if (turnModel)
+            endViewOffset(shown);
         current_->unbind();
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The sky of the dome view: the current source (a still, a sequence or, as they come, a movie,
-// in the cube-map, dome-master or panorama layout), its view offset, and the six cached meshes
-// on which it is drawn, either on the inside of the dome (sphere meshes) or as the flat
-// dome-master disc. Sources are picked by layout and name from the source registry and kept,
-// one object per source class, for the next load. All GL work happens on the thread whose
-// context is current.
+// in the cube-map, dome-master, panorama or equirect layout), its view offset, and how it is
+// drawn, on the inside of the dome or as the flat dome-master disc: per pixel by a fragment
+// program where GLSL runs, else on the cached meshes (kept as the reference). Sources are picked by layout and name
+// from the source registry and kept, one object per source class, for the next load. All GL work happens on the thread
+// whose context is current.
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +14,7 @@
 #include "util/LoadStatus.h"
 #include "view/DisplayListCache.h"
 #include "view/SkyLayout.h"
+#include "view/SkyProgram.h"
 #include "view/SourceKind.h"
 #include "view/SourceRegistry.h"
 
@@ -25,7 +26,7 @@ namespace wexaMedia {
 
 class Varnel {
 public:
-    // The six mesh caches, in the sky's order.
+    // The mesh caches, in the sky's order.
     enum class Mesh : int {
         CubeSphere = 0,
         CubeDisc = 1,
@@ -33,8 +34,10 @@ public:
         DomeMasterDisc = 3,
         PanoramaSphere = 4,
         PanoramaDisc = 5,
+        EquirectSphere = 6,
+        EquirectDisc = 7,
     };
-    static constexpr int MeshCount = 6;
+    static constexpr int MeshCount = 8;
 
     // config: the keywords and substitutions its sources parse names with; must outlive it.
     explicit Varnel(const EnvironmentConfig& config);
@@ -75,8 +78,19 @@ public:
     // Draws the current source (nothing for None): on the sphere meshes, or as the flat
     // disc in a centred square of the current viewport when flat is true.
     void draw(bool flat);
+    // Draws the current source unwrapped over the whole sphere into the unit square of the
+    // current projection and model-view (x: longitude with front in the middle, y: latitude
+    // from +90 at 0 to -90 at 1), with the view offset. Needs the per-pixel path: without it
+    // nothing is drawn.
+    void drawUnwrapped();
 
-    // View offset in degrees. A changed value invalidates the dome-master meshes.
+    // Per-pixel drawing (default) or the meshes. Without GLSL the meshes are used either way.
+    void setPerPixel(bool perPixel) { perPixel_ = perPixel; }
+    bool perPixel() const { return perPixel_; }
+    // Whether the last draw went through the per-pixel path.
+    bool drewPerPixel() const { return drewPerPixel_; }
+
+    // View offset in degrees. A changed value invalidates the dome-master and equirect meshes.
     void setViewOffsetAzimuth(float degrees);
     float viewOffsetAzimuth() const { return viewOffsetAzimuth_; }
     void setViewOffsetElevation(float degrees);
@@ -85,7 +99,7 @@ public:
     float panoramaVerticalScale() const { return panoramaVerticalScale_; }
     float panoramaVerticalOffset() const { return panoramaVerticalOffset_; }
 
-    // Mesh resolution N (sectors and rings); a changed value invalidates all six meshes.
+    // Mesh resolution N (sectors and rings); a changed value invalidates all meshes.
     void setResolution(int n);
     int resolution() const { return resolution_; }
 
@@ -105,7 +119,10 @@ private:
     // The kept source object of a maker, made on first use.
     SkySource& sourceOf(Maker make);
     void drawMesh(Mesh mesh);
-    void invalidateDomeMasterMeshes();
+    void invalidateTurnedMeshes();
+    void drawSky(SkyProgram::Projection projection);
+    // Draws the bound source per pixel; false when the per-pixel path is not available.
+    bool drawPerPixel(SkyProgram::Projection projection);
     // Turns the texture or the model for the view offset, as the layout needs; end undoes it.
     void beginViewOffset(SkyLayout layout) const;
     void endViewOffset(SkyLayout layout) const;
@@ -124,6 +141,9 @@ private:
     DisplayListCache meshes_[MeshCount];
     int resolution_ = 256;
     CropRect crop_; // the dome-master crop
+    SkyProgram program_;
+    bool perPixel_ = true;
+    bool drewPerPixel_ = false;
 };
 
 } // namespace wexaMedia

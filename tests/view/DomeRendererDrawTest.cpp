@@ -220,16 +220,20 @@ TEST_F(DomeRendererDraw, ZeroSizedSurfaceDrawsInEveryModeWithoutAFade) {
     EXPECT_TRUE(near(gl.pixelFromTop(64, 108), Red)) << describe(gl.pixelFromTop(64, 108));
 }
 
-TEST_F(DomeRendererDraw, PanoramaAndSlicedModesShowTheBackgroundOnly) {
+TEST_F(DomeRendererDraw, SlicedModeWithoutCorrectionFilesShowsTheCameraPicture) {
     ASSERT_TRUE(renderer->loadDomeMaster(writeDomeMaster()));
     renderer->setBackgroundColor(0, 1, 0);
     renderer->setBackgroundAlpha(1);
-    for (RenderMode mode : {RenderMode::Panorama, RenderMode::Sliced}) {
-        renderer->setRenderMode(mode);
-        drawFrame();
-        EXPECT_TRUE(near(centre(), Green)) << describe(centre());
-        EXPECT_TRUE(near(gl.pixel(5, 5), Green));
-    }
+    renderer->setRenderMode(RenderMode::Camera);
+    drawFrame();
+    const auto cameraCentre = centre();
+    const auto cameraCorner = gl.pixel(5, 5);
+    const auto rgb = [](const EglOffscreen::Rgba& p) { return Rgb{p[0], p[1], p[2]}; };
+    renderer->setRenderMode(RenderMode::Sliced);
+    drawFrame();
+    EXPECT_TRUE(near(centre(), rgb(cameraCentre))) << describe(centre()) << " vs " << describe(cameraCentre);
+    EXPECT_TRUE(near(gl.pixel(5, 5), rgb(cameraCorner))) << describe(gl.pixel(5, 5));
+    EXPECT_FALSE(near(centre(), Green)) << "the sky is drawn, not just the background";
 }
 
 TEST_F(DomeRendererDraw, ChangedCropReloadsTheShownDomeMaster) {

@@ -221,6 +221,7 @@ TEST_F(DomeRendererState, MeshesRecompileOnlyWhenTheirInputsChange) {
     using Mesh = wexaMedia::Varnel::Mesh;
     ASSERT_TRUE(renderer->loadDomeMaster(writeDomeMaster()));
     const wexaMedia::Varnel& sky = renderer->sky();
+    renderer->setPerPixelSky(false); // the meshes are drawn, and so compiled, only on their own path
     renderer->setRenderMode(RenderMode::Camera);
     drawFrame();
     renderer->setRenderMode(RenderMode::DomeMaster);

@@ -1,0 +1,52 @@
+#include "util/SlideListFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace wexaUtil {
+
+QStringList SlideListFile::parse(const QByteArray& text) {
+    QStringList entries;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        qsizetype stop = end;
+        if (stop > start && text.at(stop - 1) == '\r')
+            --stop;
+        if (stop > start)
+            entries << QString::fromLocal8Bit(text.constData() + start, stop - start);
+        start = end + 1;
+    }
+    return entries;
+}
+
+bool SlideListFile::read(const QString& path, QStringList& entries) {
+    entries.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    entries = parse(file.readAll());
+    return true;
+}
+
+bool SlideListFile::write(const QString& path, const QStringList& entries, QString* errorText) {
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    for (const QString& entry : entries) {
+        if (!ok)
+            break;
+        ok = file.write(entry.toLocal8Bit() + '\n') >= 0;
+    }
+    if (ok)
+        ok = file.commit();
+    if (!ok) {
+        if (errorText)
+            *errorText = file.errorString();
+        file.cancelWriting();
+    }
+    return ok;
+}
+
+} // namespace wexaUtil

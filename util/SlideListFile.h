@@ -1,0 +1,22 @@
+#pragma once
+// Slide list files: plain text in the local 8-bit encoding, one file path per line. Reading
+// takes each line whole (only the LF or CR LF removed) and skips empty lines; writing puts
+// each path followed by "\n" and replaces the file atomically.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace wexaUtil {
+
+class SlideListFile {
+public:
+    // The entries of the file's text.
+    static QStringList parse(const QByteArray& text);
+    // The entries of the file; false (and no entries) when it cannot be opened.
+    static bool read(const QString& path, QStringList& entries);
+    // Writes the entries; false when the file could not be written whole, in which case a
+    // file already there is left as it was. errorText says why.
+    static bool write(const QString& path, const QStringList& entries, QString* errorText = nullptr);
+};
+
+} // namespace wexaUtil

@@ -1,0 +1,223 @@
+#include "view/SkyProgram.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <string>
+
+namespace wexaMedia {
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// The quad's corners are the viewport's corners in normalised device coordinates; the
+// fragment program gets its own place among them.
+const char* const VertexSource = R"(#version 120
+varying vec2 ndc;
+void main() {
+    ndc = gl_Vertex.xy;
+    gl_Position = vec4(gl_Vertex.xy, 0.0, 1.0);
+    gl_FrontColor = gl_Color;
+}
+)";
+
+// Directions are in the frame of the sky meshes: y up, front -z, the dome y >= 0. The
+// formulas are those of the meshes, evaluated per pixel.
+const char* const FragmentBody = R"(
+varying vec2 ndc;
+uniform vec4 turn;     // cos, sin of the turn's azimuth (minus the view offset's), then of its elevation
+uniform vec2 panorama; // vertical scale and vertical offset of the horizon band
+const float PI = 3.14159265358979;
+
+vec3 domeDirection() {
+#if defined(PROJECTION_SPHERE)
+    // The ray through the pixel, from the eye, meets the inside of the unit sphere.
+    vec4 eye = gl_ModelViewMatrixInverse * vec4(0.0, 0.0, 0.0, 1.0);
+    vec4 onNear = gl_ModelViewProjectionMatrixInverse * vec4(ndc, -1.0, 1.0);
+    vec3 o = eye.xyz / eye.w;
+    vec3 d = normalize(onNear.xyz / onNear.w - o);
+    float b = dot(o, d);
+    float root = b * b - (dot(o, o) - 1.0);
+    if (root < 0.0)
+        discard;
+    float t = sqrt(root) - b;
+    if (t <= 0.0)
+        discard;
+    vec3 p = o + t * d;
+    if (p.y < 0.0)
+        discard;
+    return normalize(p);
+#elif defined(PROJECTION_DISC)
+    // Azimuthal equidistant: radius 0 the zenith, 1 the horizon, front at +y.
+    vec4 q = gl_ModelViewProjectionMatrixInverse * vec4(ndc, 0.0, 1.0);
+    vec2 xy = q.xy / q.w;
+    float rho = length(xy);
+    if (rho > 1.0)
+        discard;
+    float e = (1.0 - rho) * (0.5 * PI);
+    vec2 around = rho > 0.0 ? xy / rho : vec2(1.0, 0.0);
+    return vec3(cos(e) * around.x, sin(e), -cos(e) * around.y);
+#else
+    // Longitude along x (front in the middle), latitude +90 at the top to -90 at the bottom.
+    vec4 q = gl_ModelViewProjectionMatrixInverse * vec4(ndc, 0.0, 1.0);
+    vec2 uv = q.xy / q.w;
+    if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0)
+        discard;
+    float latitude = 0.5 * PI - PI * uv.y;
+    float longitude = 2.0 * PI * uv.x + 0.5 * PI;
+    return vec3(cos(latitude) * cos(longitude), sin(latitude), cos(latitude) * sin(longitude));
+#endif
+}
+
+vec3 turned(vec3 p) {
+    float x1 = p.x * turn.x - p.z * turn.y;
+    float z1 = p.x * turn.y + p.z * turn.x;
+    return vec3(x1, p.y * turn.z + z1 * turn.w, z1 * turn.z - p.y * turn.w);
+}
+
+// Column of a longitude: front (-z) in the middle, growing to the right seen from inside.
+float longitudeColumn(vec3 p) {
+    if (p.x == 0.0 && p.z == 0.0)
+        return 0.5;
+    return fract((atan(p.z, p.x) - 0.5 * PI) / (2.0 * PI));
+}
+
+#if defined(LAYOUT_CUBE)
+uniform samplerCube source;
+vec4 sampleSky(vec3 p) {
+    vec4 lookup = gl_TextureMatrix[0] * vec4(p.x, p.y, -p.z, 1.0);
+    return textureCube(source, lookup.xyz);
+}
+#else
+#if defined(TARGET_RECTANGLE)
+uniform sampler2DRect source;
+#else
+uniform sampler2D source;
+#endif
+vec2 pictureCoordinate(vec3 p) {
+#if defined(LAYOUT_DOMEMASTER)
+    float across = length(p.xz);
+    float r = atan(across, p.y) / PI;
+#if defined(PROJECTION_UNWRAPPED)
+    if (r > 0.5)
+        discard;
+#endif
+    vec2 around = across > 0.0 ? vec2(p.x, p.z) / across : vec2(1.0, 0.0);
+    return vec2(0.5 + r * around.x, 0.5 - r * around.y);
+#elif defined(LAYOUT_PANORAMA)
+    float elevation = asin(clamp(p.y, -1.0, 1.0));
+    float t = 0.5 - (elevation / (0.5 * PI)) * 0.5 / panorama.x + panorama.y;
+#if defined(PROJECTION_UNWRAPPED)
+    if (t < 0.0 || t > 1.0)
+        discard;
+#endif
+    return vec2(longitudeColumn(p), t);
+#else
+    return vec2(longitudeColumn(p), 0.5 - asin(clamp(p.y, -1.0, 1.0)) / PI);
+#endif
+}
+vec4 sampleSky(vec3 p) {
+    vec4 st = gl_TextureMatrix[0] * vec4(pictureCoordinate(p), 0.0, 1.0);
+#if defined(TARGET_RECTANGLE)
+    return texture2DRect(source, st.xy / st.w);
+#else
+    return texture2D(source, st.xy / st.w);
+#endif
+}
+#endif
+
+void main() {
+    gl_FragColor = gl_Color * sampleSky(turned(domeDirection()));
+}
+)";
+
+std::string fragmentSource(const SkyProgram::Parameters& p) {
+    std::string source = "#version 120\n";
+    if (p.target == GL_TEXTURE_RECTANGLE)
+        source += "#extension GL_ARB_texture_rectangle : require\n#define TARGET_RECTANGLE\n";
+    switch (p.layout) {
+    case SkyLayout::CubeMap: source += "#define LAYOUT_CUBE\n"; break;
+    case SkyLayout::DomeMaster: source += "#define LAYOUT_DOMEMASTER\n"; break;
+    case SkyLayout::Panorama: source += "#define LAYOUT_PANORAMA\n"; break;
+    case SkyLayout::Equirect: source += "#define LAYOUT_EQUIRECT\n"; break;
+    }
+    switch (p.projection) {
+    case SkyProgram::Projection::Sphere: source += "#define PROJECTION_SPHERE\n"; break;
+    case SkyProgram::Projection::Disc: source += "#define PROJECTION_DISC\n"; break;
+    case SkyProgram::Projection::Unwrapped: source += "#define PROJECTION_UNWRAPPED\n"; break;
+    }
+    return source + FragmentBody;
+}
+
+wexaUtil::GlShader compile(GLenum type, const std::string& source) {
+    wexaUtil::GlShader shader(glCreateShader(type));
+    const char* text = source.c_str();
+    glShaderSource(shader.get(), 1, &text, nullptr);
+    glCompileShader(shader.get());
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE)
+        shader.reset();
+    return shader;
+}
+
+wexaUtil::GlProgram link(const SkyProgram::Parameters& parameters) {
+    const wexaUtil::GlShader vertex = compile(GL_VERTEX_SHADER, VertexSource);
+    const wexaUtil::GlShader fragment = compile(GL_FRAGMENT_SHADER, fragmentSource(parameters));
+    if (!vertex || !fragment)
+        return {};
+    wexaUtil::GlProgram program(glCreateProgram());
+    glAttachShader(program.get(), vertex.get());
+    glAttachShader(program.get(), fragment.get());
+    glLinkProgram(program.get());
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE)
+        program.reset();
+    return program;
+}
+
+int variantKey(const SkyProgram::Parameters& p) {
+    const int target = p.target == GL_TEXTURE_RECTANGLE ? 1 : p.target == GL_TEXTURE_CUBE_MAP ? 2 : 0;
+    return (static_cast<int>(p.layout) * 3 + static_cast<int>(p.projection)) * 3 + target;
+}
+
+} // namespace
+
+bool SkyProgram::supported() {
+    return epoxy_gl_version() >= 21 ||
+           (epoxy_has_gl_extension("GL_ARB_shader_objects") && epoxy_has_gl_extension("GL_ARB_fragment_shader") &&
+            epoxy_has_gl_extension("GL_ARB_shading_language_100"));
+}
+
+GLuint SkyProgram::programFor(const Parameters& parameters) {
+    const int key = variantKey(parameters);
+    auto found = programs_.find(key);
+    if (found == programs_.end())
+        found = programs_.emplace(key, link(parameters)).first;
+    return found->second.get();
+}
+
+bool SkyProgram::draw(const Parameters& p) {
+    const GLuint program = programFor(p);
+    if (program == 0)
+        return false;
+    glUseProgram(program);
+    const double a = -p.azimuthDeg * Pi / 180.0;
+    const double e = p.elevationDeg * Pi / 180.0;
+    glUniform4f(glGetUniformLocation(program, "turn"), static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)),
+                static_cast<float>(std::cos(e)), static_cast<float>(std::sin(e)));
+    glUniform2f(glGetUniformLocation(program, "panorama"), p.panoramaVerticalScale, p.panoramaVerticalOffset);
+    glUniform1i(glGetUniformLocation(program, "source"), 0);
+    glBegin(GL_QUADS);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+    glUseProgram(0);
+    return true;
+}
+
+} // namespace wexaMedia
