@@ -30,8 +30,8 @@ void apply(QVarnelMainWindow& window, const QStringList& arguments) {
              window.renderer().setRenderMode(RenderMode::Camera);
              window.view()->update();
          }},
-        // Accepted and ignored: the Sliced view does not draw through the projector correction yet.
-        {QStringLiteral("-viewSliced"), [] {}},
+        // A projector host is started with this by its launcher.
+        {QStringLiteral("-viewSliced"), [&] { window.on_actionViewSliced_triggered(); }},
         {QStringLiteral("-viewCubeFront"), [&] { window.on_actionViewCubeFront_triggered(); }},
         {QStringLiteral("-viewCubeBack"), [&] { window.on_actionViewCubeBack_triggered(); }},
         {QStringLiteral("-viewCubeLeft"), [&] { window.on_actionViewCubeLeft_triggered(); }},

@@ -3,11 +3,20 @@
 #include "view/DomeRenderer.h"
 #include "util/EnvironmentConfig.h"
 #include "app/JoystickPoller.h"
+#include "app/QSlideListDialog.h"
+#include "app/QVarnelOptionDialog.h"
+#include "util/SlideListFile.h"
+#include "view/ViewerSettings.h"
+#include "app/QDomeMasterCropWindow.h"
+#include "app/QImageOptionDialog.h"
+#include "app/QMovieOptionDialog.h"
+#include "media/PathCase.h"
 #include "util/PathUtil.h"
 #include "app/QVarnelProgress.h"
 #include "view/QVarnelWidget.h"
 #include "ui_QVarnelMainWindow.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QStatusBar>
 
@@ -32,6 +41,10 @@ constexpr int TickIntervalMs = 100;
 // The time slider spans 0..5000 over the whole duration.
 constexpr int SliderSpan = 5000;
 constexpr int SliderHoldOffTicks = 2;
+
+QString SlideListFilter() {
+    return QCoreApplication::translate("QVarnelMainWindow", "Slide list files (*.txt);;All files (*.*)");
+}
 
 std::string toLocal(const QString& text) {
     return text.toLocal8Bit().toStdString();
@@ -61,6 +74,16 @@ QVarnelMainWindow::QVarnelMainWindow(QWidget* parent, Qt::WindowFlags flags)
     ui_->loopCheckBox->setText(QString());
     ui_->loopCheckBox->setIcon(QIcon(IconLoop));
 
+    // The output option dialogs and the crop tool live, hidden, as long as the window.
+    imageOptionDialog_ = std::make_unique<QImageOptionDialog>(this);
+    movieOptionDialog_ = std::make_unique<QMovieOptionDialog>(this);
+    cropWindow_ = std::make_unique<QDomeMasterCropWindow>(this);
+    {
+        float x, y, width, height;
+        renderer().getDomeMasterCrop(x, y, width, height);
+        cropWindow_->setCropRegion(x, y, width, height);
+    }
+
     ui_->timeSlider->setTracking(true);
     ui_->statusBar->hide();
 
@@ -76,15 +99,13 @@ QVarnelMainWindow::QVarnelMainWindow(QWidget* parent, Qt::WindowFlags flags)
     ui_->actionViewPanorama->setEnabled(false);
     ui_->actionFileSaveImage->setEnabled(false);
     ui_->actionFileSaveMovie->setEnabled(false);
-    ui_->actionViewSliced->setEnabled(false);
-    // The slide list editor, the slide list files and the option and crop tools are not
-    // part of this window yet: their entries stay visible but disabled.
-    for (QAction* action : ui_->menuSlides->actions())
-        action->setEnabled(false);
-    ui_->actionToolsOption->setEnabled(false);
-    ui_->actionToolsCrop->setEnabled(false);
 
     progress_ = std::make_unique<QVarnelProgress>(this);
+    // The option dialog writes into the renderer and repaints the view; the slide list
+    // editor is a window of its own (no parent).
+    optionDialog_ = std::make_unique<QVarnelOptionDialog>(this);
+    optionDialog_->setTargets(&renderer(), ui_->varnel);
+    slideListDialog_ = std::make_unique<QSlideListDialog>(&renderer());
 
     const DomeRenderer& r = renderer();
     const DomeOverlay& overlay = r.overlay();
@@ -100,6 +121,11 @@ QVarnelMainWindow::QVarnelMainWindow(QWidget* parent, Qt::WindowFlags flags)
 
     connect(ui_->varnel, &QVarnelWidget::fileDropped, this, &QVarnelMainWindow::loadFile);
     connect(ui_->varnel, &QVarnelWidget::filesDropped, this, &QVarnelMainWindow::loadFiles);
+    connect(slideListDialog_.get(), &QSlideListDialog::fileSelected, this, &QVarnelMainWindow::loadFile);
+    connect(slideListDialog_.get(), &QSlideListDialog::slideListUpdated, this,
+            &QVarnelMainWindow::slideListUpdatedSlot);
+    connect(cropWindow_.get(), &QDomeMasterCropWindow::cropRegionChanged, this,
+            &QVarnelMainWindow::cropRegionChangedSlot);
 
     // Arrow and number keys steer the view from the start.
     ui_->varnel->setFocus();
@@ -110,6 +136,16 @@ QVarnelMainWindow::~QVarnelMainWindow() {
     slideTimer_.stop();
     // The progress object unregisters itself before its dialog (a child) goes.
     progress_.reset();
+}
+
+void QVarnelMainWindow::closeEvent(QCloseEvent* event) {
+    // The settings are written first, then the tool windows close.
+    if (!ViewerSettings::save(renderer()))
+        std::fprintf(stderr, "VarnelViewer: the settings could not be written\n");
+    optionDialog_->close();
+    slideListDialog_->close();
+    cropWindow_->close();
+    QMainWindow::closeEvent(event);
 }
 
 QVarnelWidget* QVarnelMainWindow::view() const {
@@ -168,6 +204,9 @@ bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path) {
             tr("Cannot open %1: %2").arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(why.c_str())));
     }
     syncPlayControls();
+    // The open crop tool shows the dome master just opened; other layouts are not cropped.
+    if (cropWindow_->isVisible())
+        cropWindow_->loadImage(layout == Layout::DomeMaster ? path : QString());
     return loaded;
 }
 
@@ -198,6 +237,7 @@ void QVarnelMainWindow::loadFile(const QString& path) {
 void QVarnelMainWindow::loadFiles(const QStringList& paths) {
     slideList_ = paths;
     slideIndex_ = 0;
+    slideListDialog_->setSlideList(slideList_);
     if (!slideList_.isEmpty())
         loadFile(slideList_.at(slideIndex_));
 }
@@ -247,10 +287,9 @@ void QVarnelMainWindow::on_actionFileOpenSceneFile_triggered() {
     slideIndex_ = -1;
 }
 
-// Image and movie output and the Sliced view are disabled entries without an action.
+// Image and movie output are disabled entries without an action.
 void QVarnelMainWindow::on_actionFileSaveImage_triggered() {}
 void QVarnelMainWindow::on_actionFileSaveMovie_triggered() {}
-void QVarnelMainWindow::on_actionViewSliced_triggered() {}
 
 void QVarnelMainWindow::on_actionFileExit_triggered() {
     close();
@@ -260,6 +299,12 @@ void QVarnelMainWindow::on_actionFileExit_triggered() {
 
 void QVarnelMainWindow::on_actionViewCamera_triggered() {
     renderer().setRenderMode(RenderMode::Camera);
+    redraw();
+}
+
+// The dome through this host's projector correction.
+void QVarnelMainWindow::on_actionViewSliced_triggered() {
+    renderer().setRenderMode(RenderMode::Sliced);
     redraw();
 }
 
@@ -438,6 +483,76 @@ void QVarnelMainWindow::on_actionSlidesContinue_triggered() {
 
 void QVarnelMainWindow::on_actionSlidesStop_triggered() {
     slideTimer_.stop();
+}
+
+void QVarnelMainWindow::on_actionSlidesEdit_triggered() {
+    if (!slideListDialog_->isVisible()) {
+        slideListDialog_->setSlideList(slideList_);
+        slideListDialog_->show();
+    }
+    slideListDialog_->raise();
+    slideListDialog_->activateWindow();
+}
+
+void QVarnelMainWindow::on_actionSlidesOpen_triggered() {
+    slideList_.clear();
+    slideIndex_ = 0;
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Choose a file to open"), QString(), SlideListFilter());
+    if (path.isEmpty())
+        return;
+    wexaUtil::SlideListFile::read(path, slideList_);
+    if (!slideList_.isEmpty())
+        loadFile(slideList_.at(0));
+}
+
+void QVarnelMainWindow::on_actionSlidesSave_triggered() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Choose a file to save"), QString(), SlideListFilter());
+    if (path.isEmpty())
+        return;
+    QString why;
+    if (!wexaUtil::SlideListFile::write(path, slideList_, &why))
+        QMessageBox::warning(this, tr("Save Slide List"), tr("Cannot save the slide list to %1: %2").arg(path, why));
+}
+
+void QVarnelMainWindow::slideListUpdatedSlot() {
+    slideList_ = slideListDialog_->slideList();
+    slideIndex_ = slideListDialog_->currentRow();
+    if (!slideList_.isEmpty() && slideIndex_ >= 0)
+        loadFile(slideList_.at(slideIndex_));
+}
+
+void QVarnelMainWindow::on_actionToolsOption_triggered() {
+    optionDialog_->refresh();
+    optionDialog_->show();
+    optionDialog_->raise();
+    optionDialog_->activateWindow();
+}
+
+// --- Tools ---------------------------------------------------------------------------
+
+void QVarnelMainWindow::on_actionToolsCrop_triggered() {
+    if (!cropWindow_->isVisible()) {
+        // Only a dome-master picture can be cropped; anything else shows the black picture
+        // rather than one left from an earlier file.
+        DomeRenderer& r = renderer();
+        const bool croppable = r.sourceKind() == wexaMedia::SourceKind::DomeMasterImage;
+        // The renderer keeps names lower-cased; the file on disk keeps its own case.
+        const std::string file = croppable ? wexaMedia::resolvePathCase(r.fileName()) : std::string();
+        cropWindow_->loadImage(QString::fromLocal8Bit(file.c_str()));
+    }
+    cropWindow_->show();
+    cropWindow_->raise();
+    cropWindow_->activateWindow();
+}
+
+void QVarnelMainWindow::cropRegionChangedSlot() {
+    float x, y, width, height;
+    cropWindow_->getCropRegion(x, y, width, height);
+    // The shown dome master is re-read with the new crop at the next draw.
+    renderer().setDomeMasterCrop(x, y, width, height);
+    redraw();
 }
 
 // --- The 100 ms tick -------------------------------------------------------------------

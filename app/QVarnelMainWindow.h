@@ -12,6 +12,11 @@
 #include <memory>
 
 class DomeRenderer;
+class QDomeMasterCropWindow;
+class QImageOptionDialog;
+class QMovieOptionDialog;
+class QSlideListDialog;
+class QVarnelOptionDialog;
 class QVarnelProgress;
 class QVarnelWidget;
 
@@ -41,6 +46,11 @@ public:
     QTimer& slideTimer() { return slideTimer_; }
     int sliderHoldOff() const { return sliderHoldOff_; }
     Ui::QVarnelMainWindow& form() const { return *ui_; }
+    QVarnelOptionDialog& optionDialog() const { return *optionDialog_; }
+    QSlideListDialog& slideListDialog() const { return *slideListDialog_; }
+    QDomeMasterCropWindow& cropWindow() const { return *cropWindow_; }
+    QImageOptionDialog& imageOptionDialog() const { return *imageOptionDialog_; }
+    QMovieOptionDialog& movieOptionDialog() const { return *movieOptionDialog_; }
 
 public slots:
     void loadFile(const QString& path);
@@ -81,12 +91,25 @@ public slots:
     void on_actionSlidesStart_triggered();
     void on_actionSlidesContinue_triggered();
     void on_actionSlidesStop_triggered();
+    void on_actionSlidesEdit_triggered();
+    void on_actionSlidesOpen_triggered();
+    void on_actionSlidesSave_triggered();
+    void on_actionToolsOption_triggered();
+    void on_actionToolsCrop_triggered();
     void on_startButton_clicked();
     void on_playButton_toggled(bool checked);
     void on_timeSlider_sliderPressed();
     void on_timeSlider_sliderReleased();
     void on_loopCheckBox_toggled(bool checked);
+    // Hands the crop window's region to the renderer as its dome-master crop.
+    void cropRegionChangedSlot();
+    // Takes the list and the current row from the slide list editor and loads that entry.
+    void slideListUpdatedSlot();
     void timeout();
+
+protected:
+    // Closes the tool windows with the main window.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     using Layout = wexaMedia::SkyLayout;
@@ -100,6 +123,11 @@ private:
 
     std::unique_ptr<Ui::QVarnelMainWindow> ui_;
     std::unique_ptr<QVarnelProgress> progress_;
+    std::unique_ptr<QVarnelOptionDialog> optionDialog_;
+    std::unique_ptr<QSlideListDialog> slideListDialog_;
+    std::unique_ptr<QImageOptionDialog> imageOptionDialog_;
+    std::unique_ptr<QMovieOptionDialog> movieOptionDialog_;
+    std::unique_ptr<QDomeMasterCropWindow> cropWindow_;
     QStringList slideList_;
     int slideIndex_ = -1;
     QTimer tickTimer_;

@@ -63,8 +63,9 @@ TEST_F(CommandLineTest, OptionsActInOrderAndTheLaterOneWins) {
         {{"-viewCubeBottom"}, RenderMode::CubeFace, CubeFace::Bottom, wexaMedia::SourceKind::None},
         {{"-viewCubeFront", "-viewPanorama"}, RenderMode::Panorama, CubeFace::Front, wexaMedia::SourceKind::None},
         {{"-viewDomeMaster", "-viewCamera"}, RenderMode::Camera, CubeFace::Front, wexaMedia::SourceKind::None},
-        // Wrong case and unknown options are skipped; "-viewSliced" does nothing.
-        {{"-viewDomeMaster", "-viewcamera", "-VIEWCAMERA", "--viewCamera", "-viewSliced", "junk"},
+        {{"-viewCubeTop", "-viewSliced"}, RenderMode::Sliced, CubeFace::Top, wexaMedia::SourceKind::None},
+        // Wrong case and unknown options are skipped.
+        {{"-viewDomeMaster", "-viewcamera", "-VIEWCAMERA", "--viewCamera", "-viewsliced", "junk"},
          RenderMode::DomeMaster,
          CubeFace::Front,
          wexaMedia::SourceKind::None},

@@ -1,0 +1,246 @@
+// Slide shows on a real window: the timed show, previous and next (menu, keys) at the ends,
+// slide list files opened and saved through the Slides menu, and the slide list editor
+// (OK, cancel, double click, duration, files dropped from the file manager).
+#include "tests/app/AppTestSupport.h"
+#include "app/QSlideListDialog.h"
+#include "app/QSlideListWidget.h"
+#include "app/QVarnelMainWindow.h"
+#include "util/SlideListFile.h"
+#include "view/DomeRenderer.h"
+#include "view/QVarnelWidget.h"
+#include "ui_QSlideListDialog.h"
+#include "ui_QVarnelMainWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class SlideShowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<QVarnelMainWindow>();
+        window->resize(320, 260);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(window->view()->isValid());
+        const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+        for (int i = 0; i < 3; ++i)
+            slides << apptest::writeImage(dir.path(), QStringLiteral("slide%1.png").arg(i), colours[i]);
+    }
+    void TearDown() override { window.reset(); }
+
+    Ui::QVarnelMainWindow& ui() { return window->form(); }
+    QSlideListDialog& editor() { return window->slideListDialog(); }
+    QString shownFile() { return QString::fromLocal8Bit(window->renderer().fileName().c_str()); }
+
+    // Runs `act` while answering the next modal dialog with `answer`.
+    void withModal(const std::function<void()>& act, const std::function<void(QWidget*)>& answer) {
+        bool answered = false;
+        std::function<void()> poll;
+        poll = [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                answered = true;
+                answer(modal);
+                return;
+            }
+            QTimer::singleShot(10, poll);
+        };
+        QTimer::singleShot(10, poll);
+        act();
+        EXPECT_TRUE(answered);
+    }
+    // Answers a file dialog with a file name.
+    static std::function<void(QWidget*)> choose(const QString& path) {
+        return [path](QWidget* modal) {
+            auto* d = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(d, nullptr);
+            d->selectFile(path);
+            static_cast<QDialog*>(d)->accept(); // QFileDialog hides its accept()
+        };
+    }
+
+    apptest::LowerCaseDir dir;
+    QStringList slides;
+    std::unique_ptr<QVarnelMainWindow> window;
+};
+
+TEST_F(SlideShowTest, StartShowsEachSlideForItsDurationThenStops) {
+    window->loadFiles(slides);
+    window->renderer().setSlideDuration(7);
+    ui().actionSlidesStart->trigger();
+    // The first slide at once, the timer at the slide duration.
+    EXPECT_EQ(window->slideIndex(), 0);
+    EXPECT_EQ(shownFile(), slides[0]);
+    EXPECT_TRUE(window->slideTimer().isActive());
+    EXPECT_EQ(window->slideTimer().interval(), 7000);
+
+    // The test shortens the running timer; the order of the slides stays.
+    window->slideTimer().setInterval(150);
+    QStringList seen{shownFile()};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (seen.last() != shownFile())
+                seen << shownFile();
+            return !window->slideTimer().isActive();
+        },
+        20000));
+    EXPECT_EQ(seen, slides);
+    EXPECT_EQ(window->slideIndex(), 2);
+
+    // Continue from the middle: the next entry at once, the duration read again.
+    window->renderer().setSlideDuration(9);
+    ui().actionSlidesPrev->trigger();
+    ui().actionSlidesPrev->trigger();
+    ASSERT_EQ(window->slideIndex(), 0);
+    ui().actionSlidesContinue->trigger();
+    EXPECT_EQ(window->slideIndex(), 1);
+    EXPECT_EQ(window->slideTimer().interval(), 9000);
+    ui().actionSlidesStop->trigger();
+    EXPECT_FALSE(window->slideTimer().isActive());
+}
+
+TEST_F(SlideShowTest, PreviousAndNextStopAtTheEnds) {
+    window->loadFiles(slides);
+    window->view()->setFocus();
+    struct Step {
+        std::function<void()> act;
+        int index;
+    };
+    const Step steps[] = {
+        {[&] { ui().actionSlidesPrev->trigger(); }, 0}, // first: nothing
+        {[&] { QTest::keyClick(window.get(), Qt::Key_PageDown); }, 1},
+        {[&] { ui().actionSlidesNext->trigger(); }, 2},
+        {[&] { ui().actionSlidesNext->trigger(); }, 2}, // last: stays
+        {[&] { QTest::keyClick(window.get(), Qt::Key_PageUp); }, 1},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(window->slideIndex(), s.index);
+        EXPECT_EQ(shownFile(), slides[s.index]);
+    }
+    // Next on the last entry stops a running show.
+    ui().actionSlidesNext->trigger();
+    window->slideTimer().start(60000);
+    ui().actionSlidesNext->trigger();
+    EXPECT_FALSE(window->slideTimer().isActive());
+}
+
+TEST_F(SlideShowTest, SlideListFilesOpenAndSave) {
+    // CR LF line ends and blank lines: one entry per non-blank line.
+    const QString listPath = dir.filePath("show.txt");
+    {
+        QFile f(listPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("\r\n" + slides[0] + "\r\n\r\n" + slides[1] + "\n\n" + slides[2]).toLocal8Bit());
+    }
+    withModal([&] { ui().actionSlidesOpen->trigger(); }, choose(listPath));
+    EXPECT_EQ(window->slideList(), slides);
+    EXPECT_EQ(window->slideIndex(), 0);
+    EXPECT_EQ(shownFile(), slides[0]);
+
+    // Save and open again: the same list in the same order.
+    const QString savedPath = dir.filePath("saved.txt");
+    withModal([&] { ui().actionSlidesSave->trigger(); }, choose(savedPath));
+    QFile saved(savedPath);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), (slides.join('\n') + '\n').toLocal8Bit());
+    window->loadFiles({slides[2]});
+    withModal([&] { ui().actionSlidesOpen->trigger(); }, choose(savedPath));
+    EXPECT_EQ(window->slideList(), slides);
+
+    // A list file that cannot be read leaves an empty list and loads nothing new.
+    withModal([&] { ui().actionSlidesOpen->trigger(); }, choose(dir.filePath("missing.txt")));
+    EXPECT_TRUE(window->slideList().isEmpty());
+
+    // A failed save says so, and the earlier file stays whole.
+    window->loadFiles(slides);
+    ASSERT_TRUE(QFile::setPermissions(savedPath, QFile::ReadOwner));
+    const QString unwritable = dir.filePath("no-such-folder/list.txt");
+    QString message;
+    withModal([&] { ui().actionSlidesSave->trigger(); },
+              [&](QWidget* modal) {
+                  auto* d = qobject_cast<QFileDialog*>(modal);
+                  ASSERT_NE(d, nullptr);
+                  d->selectFile(unwritable);
+                  // The warning follows once the file dialog is gone.
+                  std::function<void()> poll;
+                  auto answer = std::make_shared<std::function<void()>>();
+                  *answer = [&message, answer] {
+                      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                          message = box->text();
+                          box->accept();
+                          return;
+                      }
+                      QTimer::singleShot(10, *answer);
+                  };
+                  QTimer::singleShot(10, *answer);
+                  static_cast<QDialog*>(d)->accept(); // QFileDialog hides its accept()
+              });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot save the slide list"))) << message.toStdString();
+    QString why;
+    EXPECT_FALSE(wexaUtil::SlideListFile::write(unwritable, slides, &why));
+    EXPECT_FALSE(why.isEmpty());
+}
+
+TEST_F(SlideShowTest, EditorEditsTheList) {
+    window->loadFiles(slides);
+    ui().actionSlidesEdit->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor()));
+    Ui::QSlideListDialog& form = editor().form();
+    EXPECT_EQ(editor().windowTitle(), QStringLiteral("Slide list"));
+    EXPECT_EQ(editor().parent(), nullptr);
+    EXPECT_EQ(editor().slideList(), slides);
+    EXPECT_EQ(form.slideDurationSpinBox->minimum(), 5);
+    EXPECT_EQ(form.slideDurationSpinBox->maximum(), 300);
+    EXPECT_EQ(form.slideDurationSpinBox->suffix(), QStringLiteral("s"));
+    EXPECT_EQ(form.listWidget->dragDropMode(), QAbstractItemView::InternalMove);
+    EXPECT_EQ(form.listWidget->topLevelItem(0)->flags(),
+              Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
+    EXPECT_TRUE(form.okButton->isDefault());
+
+    // The duration is the renderer's at once.
+    form.slideDurationSpinBox->setValue(12);
+    EXPECT_EQ(window->renderer().slideDuration(), 12);
+
+    // Files dropped from the file manager are appended; a double click shows one entry
+    // without touching the window's list.
+    const QString extra = apptest::writeImage(dir.path(), QStringLiteral("extra.png"), Qt::white);
+    apptest::sendDrop(form.listWidget->viewport(), {QUrl::fromLocalFile(extra).toString()});
+    ASSERT_EQ(editor().slideList(), slides + QStringList{extra});
+    form.listWidget->setCurrentItem(form.listWidget->topLevelItem(3));
+    emit form.listWidget->itemDoubleClicked(form.listWidget->topLevelItem(3), 0);
+    EXPECT_EQ(shownFile(), extra);
+    EXPECT_EQ(window->slideList(), slides);
+
+    // Delete the selection (the first entry), cancel: the window's list stays.
+    form.listWidget->setCurrentItem(form.listWidget->topLevelItem(0));
+    form.deleteButton->click();
+    EXPECT_EQ(editor().slideList(), (QStringList{slides[1], slides[2], extra}));
+    form.cancelButton->click();
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(window->slideList(), slides);
+
+    // OK with no current item loads the first entry.
+    ui().actionSlidesEdit->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor()));
+    editor().setSlideList({slides[2], slides[0]});
+    ASSERT_EQ(editor().currentRow(), -1);
+    form.okButton->click();
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(window->slideList(), (QStringList{slides[2], slides[0]}));
+    EXPECT_EQ(window->slideIndex(), 0);
+    EXPECT_EQ(shownFile(), slides[2]);
+}
+
+} // namespace
