@@ -37,8 +37,13 @@ bool SlideListFile::write(const QString& path, const QStringList& entries, QStri
     for (const QString& entry : entries) {
         if (!ok)
             break;
-        ok = file.write(entry.toLocal8Bit() + '\n') >= 0;
+        // A write that stops short (a full disk, a file size limit) is a failure too.
+        const QByteArray line = entry.toLocal8Bit() + '\n';
+        ok = file.write(line) == line.size();
     }
+    // Buffered lines are written here; commit() would not report their failure.
+    if (ok)
+        ok = file.flush();
     if (ok)
         ok = file.commit();
     if (!ok) {

@@ -112,6 +112,10 @@ TEST_F(SlideShowTest, StartShowsEachSlideForItsDurationThenStops) {
 
 TEST_F(SlideShowTest, PreviousAndNextStopAtTheEnds) {
     window->loadFiles(slides);
+    // Keys reach the Slides menu's shortcuts as a user's do: in the active window, with the
+    // view (which takes Ctrl+PgUp/PgDown for camera moves) holding the focus.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->view()->setFocus();
     struct Step {
         std::function<void()> act;
@@ -159,32 +163,41 @@ TEST_F(SlideShowTest, SlideListFilesOpenAndSave) {
     withModal([&] { ui().actionSlidesOpen->trigger(); }, choose(savedPath));
     EXPECT_EQ(window->slideList(), slides);
 
-    // A list file that cannot be read leaves an empty list and loads nothing new.
-    withModal([&] { ui().actionSlidesOpen->trigger(); }, choose(dir.filePath("missing.txt")));
+    // A list file that cannot be read (gone between the choice and the reading) leaves an
+    // empty list and loads nothing new.
+    const QString vanishing = dir.filePath("vanishing.txt");
+    ASSERT_TRUE(QFile::copy(savedPath, vanishing));
+    window->loadFiles({slides[1]});
+    withModal([&] { ui().actionSlidesOpen->trigger(); },
+              [&](QWidget* modal) {
+                  auto* d = qobject_cast<QFileDialog*>(modal);
+                  ASSERT_NE(d, nullptr);
+                  QObject::connect(d, &QFileDialog::fileSelected, [&](const QString&) { QFile::remove(vanishing); });
+                  choose(vanishing)(modal);
+              });
+    EXPECT_FALSE(QFile::exists(vanishing));
     EXPECT_TRUE(window->slideList().isEmpty());
+    EXPECT_EQ(shownFile(), slides[1]);
 
-    // A failed save says so, and the earlier file stays whole.
+    // A failed save (into a folder that does not exist) says so in a message box.
     window->loadFiles(slides);
-    ASSERT_TRUE(QFile::setPermissions(savedPath, QFile::ReadOwner));
     const QString unwritable = dir.filePath("no-such-folder/list.txt");
     QString message;
+    std::function<void()> answerWarning = [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->accept();
+            return;
+        }
+        QTimer::singleShot(10, answerWarning);
+    };
     withModal([&] { ui().actionSlidesSave->trigger(); },
               [&](QWidget* modal) {
                   auto* d = qobject_cast<QFileDialog*>(modal);
                   ASSERT_NE(d, nullptr);
                   d->selectFile(unwritable);
                   // The warning follows once the file dialog is gone.
-                  std::function<void()> poll;
-                  auto answer = std::make_shared<std::function<void()>>();
-                  *answer = [&message, answer] {
-                      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                          message = box->text();
-                          box->accept();
-                          return;
-                      }
-                      QTimer::singleShot(10, *answer);
-                  };
-                  QTimer::singleShot(10, *answer);
+                  QTimer::singleShot(10, answerWarning);
                   static_cast<QDialog*>(d)->accept(); // QFileDialog hides its accept()
               });
     EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot save the slide list"))) << message.toStdString();
