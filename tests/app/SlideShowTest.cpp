@@ -2,6 +2,7 @@
 // slide list files opened and saved through the Slides menu, and the slide list editor
 // (OK, cancel, double click, duration, files dropped from the file manager).
 #include "tests/app/AppTestSupport.h"
+#include "app/JoystickPoller.h"
 #include "app/QSlideListDialog.h"
 #include "app/QSlideListWidget.h"
 #include "app/QVarnelMainWindow.h"
@@ -14,11 +15,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -254,6 +257,93 @@ TEST_F(SlideShowTest, EditorEditsTheList) {
     EXPECT_EQ(window->slideList(), (QStringList{slides[2], slides[0]}));
     EXPECT_EQ(window->slideIndex(), 0);
     EXPECT_EQ(shownFile(), slides[2]);
+}
+
+TEST_F(SlideShowTest, EditorAddsChosenFilesBeforeTheCurrentEntryAndDelDeletes) {
+    window->loadFiles(slides);
+    ui().actionSlidesEdit->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor()));
+    Ui::QSlideListDialog& form = editor().form();
+    const QString a = apptest::writeImage(dir.path(), QStringLiteral("added_a.png"), Qt::white);
+    const QString b = apptest::writeImage(dir.path(), QStringLiteral("added_b.png"), Qt::white);
+    // Answers the file dialog with two names typed in this order.
+    const auto chooseTwo = [&](QWidget* modal) {
+        auto* d = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(d, nullptr);
+        d->setDirectory(dir.path());
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("\"added_b.png\" \"added_a.png\""));
+        static_cast<QDialog*>(d)->accept();
+    };
+
+    // With the second entry current the files go before it, in the chosen order.
+    form.listWidget->setCurrentItem(form.listWidget->topLevelItem(1));
+    withModal([&] { form.addButton->click(); }, chooseTwo);
+    EXPECT_EQ(editor().slideList(), (QStringList{slides[0], b, a, slides[1], slides[2]}));
+
+    // Without a current entry they go at the end.
+    editor().setSlideList(slides);
+    ASSERT_EQ(editor().currentRow(), -1);
+    withModal([&] { form.addButton->click(); }, chooseTwo);
+    EXPECT_EQ(editor().slideList(), (slides + QStringList{b, a}));
+
+    // Del in the editor deletes the selected entries.
+    editor().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor()));
+    form.listWidget->setFocus();
+    form.listWidget->topLevelItem(0)->setSelected(true);
+    form.listWidget->topLevelItem(4)->setSelected(true);
+    QTest::keyClick(form.listWidget, Qt::Key_Delete);
+    EXPECT_EQ(editor().slideList(), (QStringList{slides[1], slides[2], b}));
+    EXPECT_EQ(window->slideList(), slides) << "the window's list changes only with OK";
+}
+
+// SDL's virtual joystick stands in for a joystick at index 0.
+class VirtualStick {
+public:
+    VirtualStick() {
+        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 16, 0);
+        if (index_ >= 0)
+            stick_ = SDL_JoystickOpen(index_);
+    }
+    ~VirtualStick() {
+        if (stick_)
+            SDL_JoystickClose(stick_);
+        if (index_ >= 0)
+            SDL_JoystickDetachVirtual(index_);
+    }
+    VirtualStick(const VirtualStick&) = delete;
+    VirtualStick& operator=(const VirtualStick&) = delete;
+    bool ok() const { return stick_ != nullptr && index_ == 0; }
+    void setButton(int button, bool down) { SDL_JoystickSetVirtualButton(stick_, button, down ? 1 : 0); }
+
+private:
+    int index_ = -1;
+    SDL_Joystick* stick_ = nullptr;
+};
+
+TEST_F(SlideShowTest, JoystickButtonsOneAndTwoStepTheSlidesOnRelease) {
+    JoystickPoller::instance(); // the window's poller, with SDL's joystick layer started
+    if (SDL_NumJoysticks() > 0)
+        GTEST_SKIP() << "a joystick is attached to this machine: joystick 0 is not ours";
+    VirtualStick stick;
+    ASSERT_TRUE(stick.ok()) << SDL_GetError();
+    window->loadFiles(slides);
+
+    // Held, nothing happens; released, the window's tick steps the show.
+    stick.setButton(1, true); // button 2: next
+    QTest::qWait(350);
+    EXPECT_EQ(window->slideIndex(), 0);
+    stick.setButton(1, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->slideIndex() == 1; }, 5000));
+    EXPECT_EQ(shownFile(), slides[1]);
+
+    stick.setButton(0, true); // button 1: previous
+    QTest::qWait(250);
+    stick.setButton(0, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->slideIndex() == 0; }, 5000));
+    EXPECT_EQ(shownFile(), slides[0]);
 }
 
 } // namespace
