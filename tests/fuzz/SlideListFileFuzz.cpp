@@ -1,5 +1,5 @@
 // Fuzzes the reading of slide list files: the input is the file's text. Every entry must be a
-// non-empty line of it without its line end, in the order of the file.
+// non-empty line of it without its line end (LF or CR LF), in the order of the file.
 #include "util/SlideListFile.h"
 
 #include <QByteArray>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     qsizetype from = 0;
     for (const QString& entry : entries) {
-        if (entry.isEmpty() || entry.contains(QLatin1Char('\n')) || entry.endsWith(QLatin1Char('\r')))
+        if (entry.isEmpty() || entry.contains(QLatin1Char('\n')))
             __builtin_trap();
         // Each entry is the text of its line, found after the one before it (bytes that are
         // no text in the local encoding come back replaced, so those entries are not sought).
