@@ -32,6 +32,18 @@ bool SlideListFile::read(const QString& path, QStringList& entries) {
 }
 
 bool SlideListFile::write(const QString& path, const QStringList& entries, QString* errorText) {
+    // One line per path: a path holding a line break (or ending in CR, which reading takes
+    // as part of a CR LF) would read back as other paths.
+    for (const QString& entry : entries) {
+        if (entry.contains(QLatin1Char('\n')) || entry.endsWith(QLatin1Char('\r'))) {
+            if (errorText)
+                *errorText = QStringLiteral("the path \"%1\" holds a line break, which a slide list cannot keep")
+                                 .arg(QString(entry)
+                                          .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+                                          .replace(QLatin1Char('\r'), QStringLiteral("\\r")));
+            return false;
+        }
+    }
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     for (const QString& entry : entries) {

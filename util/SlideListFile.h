@@ -15,7 +15,8 @@ public:
     // The entries of the file; false (and no entries) when it cannot be opened.
     static bool read(const QString& path, QStringList& entries);
     // Writes the entries; false when the file could not be written whole, in which case a
-    // file already there is left as it was. errorText says why.
+    // file already there is left as it was. A path holding a line break (or ending in CR)
+    // cannot be kept on one line: such a list is refused. errorText says why.
     static bool write(const QString& path, const QStringList& entries, QString* errorText = nullptr);
 };
 

@@ -94,6 +94,14 @@ TEST(SlideListFile, AFailedWriteLeavesTheEarlierFileWhole) {
     EXPECT_FALSE(why.isEmpty());
     EXPECT_EQ(readAll(path), earlier);
 
+    // A path that would not read back as itself is refused, and the earlier file stays.
+    for (const QString& bad : {QStringLiteral("/shows/two\nlines.png"), QStringLiteral("/shows/cr.png\r")}) {
+        why.clear();
+        EXPECT_FALSE(SlideListFile::write(path, {QStringLiteral("/shows/fine.png"), bad}, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("line break"))) << why.toStdString();
+        EXPECT_EQ(readAll(path), earlier);
+    }
+
     // A folder that does not exist: false, with a reason.
     why.clear();
     EXPECT_FALSE(SlideListFile::write(qpath(dir.file("no-such-folder/show.txt")), before, &why));
