@@ -501,7 +501,12 @@ void QVarnelMainWindow::on_actionSlidesOpen_triggered() {
         QFileDialog::getOpenFileName(this, tr("Choose a file to open"), QString(), SlideListFilter());
     if (path.isEmpty())
         return;
-    wexaUtil::SlideListFile::read(path, slideList_);
+    if (!wexaUtil::SlideListFile::read(path, slideList_)) {
+        // Say why nothing changed, where load failures are told.
+        statusBar()->show();
+        statusBar()->showMessage(tr("Cannot open the slide list %1").arg(QFileInfo(path).fileName()));
+        return;
+    }
     if (!slideList_.isEmpty())
         loadFile(slideList_.at(0));
 }

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -181,6 +182,8 @@ TEST_F(SlideShowTest, SlideListFilesOpenAndSave) {
     EXPECT_FALSE(QFile::exists(vanishing));
     EXPECT_TRUE(window->slideList().isEmpty());
     EXPECT_EQ(shownFile(), slides[1]);
+    EXPECT_TRUE(window->statusBar()->isVisible());
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Cannot open the slide list vanishing.txt"));
 
     // A failed save (into a folder that does not exist) says so in a message box.
     window->loadFiles(slides);
