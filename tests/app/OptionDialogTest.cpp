@@ -21,6 +21,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -74,13 +75,15 @@ protected:
     }
 
     // Clicks the button while answering the colour dialog with `colour` (or cancelling it
-    // when the colour is invalid).
-    void chooseColour(QPushButton* button, QColor colour) {
+    // when the colour is invalid); the colour the dialog opened with.
+    QColor chooseColour(QPushButton* button, QColor colour) {
         bool answered = false;
+        QColor initial;
         std::function<void()> poll;
         poll = [&] {
             if (auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
                 answered = true;
+                initial = d->currentColor();
                 if (colour.isValid()) {
                     d->setCurrentColor(colour);
                     d->accept();
@@ -94,6 +97,7 @@ protected:
         QTimer::singleShot(10, poll);
         button->click();
         EXPECT_TRUE(answered);
+        return initial;
     }
 
     std::unique_ptr<QVarnelMainWindow> window;
@@ -249,6 +253,48 @@ TEST_F(OptionDialogTest, EachControlStoresItsValueAndPassesItsCommand) {
         r.getClipPlanes(n, f);
         EXPECT_EQ(n, 0.5f);
         EXPECT_EQ(ui().nearClipEdit->text(), QStringLiteral("0.5"));
+    }
+}
+
+TEST_F(OptionDialogTest, ColourButtonsStartFromTheColourAndStoreTheChoice) {
+    DomeRenderer& r = renderer();
+    DomeOverlay& o = r.overlay();
+    struct Case {
+        QPushButton* button;
+        const char* command;
+        std::function<void(float, float, float)> set;
+        std::function<std::array<float, 3>()> get;
+    };
+    const auto rgb = [](const DomeOverlay::Color& c) { return std::array<float, 3>{c[0], c[1], c[2]}; };
+    const Case cases[] = {
+        {ui().domeColorButton, "domecolor", [&](float a, float b, float c) { o.setScreenColor(a, b, c); },
+         [&] { return rgb(o.screenColor()); }},
+        {ui().worldColorButton, "worldcolor", [&](float a, float b, float c) { o.setWorldColor(a, b, c); },
+         [&] { return rgb(o.worldColor()); }},
+        {ui().safeAreaColorButton, "safeareacolor", [&](float a, float b, float c) { o.setSafeAreaColor(a, b, c); },
+         [&] { return rgb(o.safeAreaColor()); }},
+        {ui().bgColorButton, "bgcolor", [&](float a, float b, float c) { r.setBackgroundColor(a, b, c); },
+         [&] {
+             std::array<float, 3> c{};
+             r.getBackgroundColor(c[0], c[1], c[2]);
+             return c;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // The dialog opens with the colour in use, each component x 255 truncated.
+        c.set(0.5f, 0.25f, 1.0f);
+        EXPECT_EQ(chooseColour(c.button, QColor(255, 128, 0)), QColor(127, 63, 255));
+        EXPECT_EQ(dialog().lastCommand().toStdString(), std::string(c.command) + " 1.000000 0.501961 0.000000");
+        const std::array<float, 3> stored = c.get();
+        EXPECT_FLOAT_EQ(stored[0], 1.0f);
+        EXPECT_NEAR(stored[1], 128.0f / 255.0f, 1e-6f);
+        EXPECT_FLOAT_EQ(stored[2], 0.0f);
+        // Cancelled: the colour stays and no command is passed.
+        const QString last = dialog().lastCommand();
+        chooseColour(c.button, QColor());
+        EXPECT_EQ(c.get(), stored);
+        EXPECT_EQ(dialog().lastCommand(), last);
     }
 }
 
