@@ -64,6 +64,12 @@ protected:
         act();
         EXPECT_TRUE(answered);
     }
+    // Makes the window the active one (windows of other tests on the same display may have
+    // taken the focus meanwhile); whether it is.
+    static bool activate(QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
     // Answers a file dialog with a file name.
     static std::function<void(QWidget*)> choose(const QString& path) {
         return [path](QWidget* modal) {
@@ -118,8 +124,7 @@ TEST_F(SlideShowTest, PreviousAndNextStopAtTheEnds) {
     window->loadFiles(slides);
     // Keys reach the Slides menu's shortcuts as a user's do: in the active window, with the
     // view (which takes Ctrl+PgUp/PgDown for camera moves) holding the focus.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(activate(window.get()));
     window->view()->setFocus();
     struct Step {
         std::function<void()> act;
@@ -127,10 +132,18 @@ TEST_F(SlideShowTest, PreviousAndNextStopAtTheEnds) {
     };
     const Step steps[] = {
         {[&] { ui().actionSlidesPrev->trigger(); }, 0}, // first: nothing
-        {[&] { QTest::keyClick(window.get(), Qt::Key_PageDown); }, 1},
+        {[&] {
+             ASSERT_TRUE(activate(window.get()));
+             QTest::keyClick(window.get(), Qt::Key_PageDown);
+         },
+         1},
         {[&] { ui().actionSlidesNext->trigger(); }, 2},
         {[&] { ui().actionSlidesNext->trigger(); }, 2}, // last: stays
-        {[&] { QTest::keyClick(window.get(), Qt::Key_PageUp); }, 1},
+        {[&] {
+             ASSERT_TRUE(activate(window.get()));
+             QTest::keyClick(window.get(), Qt::Key_PageUp);
+         },
+         1},
     };
     for (const Step& s : steps) {
         s.act();
@@ -292,8 +305,7 @@ TEST_F(SlideShowTest, EditorAddsChosenFilesBeforeTheCurrentEntryAndDelDeletes) {
     EXPECT_EQ(editor().slideList(), (slides + QStringList{b, a}));
 
     // Del in the editor deletes the selected entries.
-    editor().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor()));
+    ASSERT_TRUE(activate(&editor()));
     form.listWidget->setFocus();
     form.listWidget->topLevelItem(0)->setSelected(true);
     form.listWidget->topLevelItem(4)->setSelected(true);
