@@ -501,10 +501,11 @@ void QVarnelMainWindow::on_actionSlidesOpen_triggered() {
         QFileDialog::getOpenFileName(this, tr("Choose a file to open"), QString(), SlideListFilter());
     if (path.isEmpty())
         return;
-    if (!wexaUtil::SlideListFile::read(path, slideList_)) {
+    QString why;
+    if (!wexaUtil::SlideListFile::read(path, slideList_, &why)) {
         // Say why nothing changed, where load failures are told.
         statusBar()->show();
-        statusBar()->showMessage(tr("Cannot open the slide list %1").arg(QFileInfo(path).fileName()));
+        statusBar()->showMessage(tr("Cannot open the slide list %1: %2").arg(QFileInfo(path).fileName(), why));
         return;
     }
     if (!slideList_.isEmpty())

@@ -22,12 +22,26 @@ QStringList SlideListFile::parse(const QByteArray& text) {
     return entries;
 }
 
-bool SlideListFile::read(const QString& path, QStringList& entries) {
+bool SlideListFile::read(const QString& path, QStringList& entries, QString* errorText) {
     entries.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto fail = [errorText](const QString& why) {
+        if (errorText)
+            *errorText = why;
         return false;
-    entries = parse(file.readAll());
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    // Read one byte more than allowed, so that a larger file (or one that grows) shows.
+    const QByteArray text = file.read(MaxFileBytes + 1);
+    if (text.size() > MaxFileBytes)
+        return fail(QStringLiteral("the file is larger than a slide list can be (%1 MB)").arg(MaxFileBytes >> 20));
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    // Paths hold no zero bytes: such a file is a picture or a movie chosen by mistake.
+    if (text.contains('\0'))
+        return fail(QStringLiteral("the file is not a text file"));
+    entries = parse(text);
     return true;
 }
 

@@ -196,7 +196,9 @@ TEST_F(SlideShowTest, SlideListFilesOpenAndSave) {
     EXPECT_TRUE(window->slideList().isEmpty());
     EXPECT_EQ(shownFile(), slides[1]);
     EXPECT_TRUE(window->statusBar()->isVisible());
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Cannot open the slide list vanishing.txt"));
+    EXPECT_TRUE(
+        window->statusBar()->currentMessage().startsWith(QStringLiteral("Cannot open the slide list vanishing.txt: ")))
+        << window->statusBar()->currentMessage().toStdString();
 
     // A failed save (into a folder that does not exist) says so in a message box.
     window->loadFiles(slides);

@@ -64,8 +64,50 @@ TEST(SlideListFile, AWrittenListReadsBackInOrder) {
 
     // A file that cannot be opened gives no entries.
     back = list;
-    EXPECT_FALSE(SlideListFile::read(qpath(dir.file("missing.txt")), back));
+    QString why;
+    EXPECT_FALSE(SlideListFile::read(qpath(dir.file("missing.txt")), back, &why));
     EXPECT_TRUE(back.isEmpty());
+    EXPECT_FALSE(why.isEmpty());
+}
+
+TEST(SlideListFile, FilesThatAreNoSlideListsAreRefused) {
+    varnelTest::TempDir dir;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* why;
+    };
+    QByteArray huge(SlideListFile::MaxFileBytes + 1, 'a');
+    for (qsizetype i = 100; i < huge.size(); i += 100)
+        huge[i] = '\n';
+    const Case cases[] = {
+        {"a picture chosen by mistake", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a text file"},
+        {"a zero byte in a line", QByteArray("/shows/a.png\n/shows/b\0.png\n", 28), "not a text file"},
+        {"more than a slide list can be", huge, "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = qpath(dir.file("list.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        f.close();
+        QStringList entries{"left over"};
+        QString why;
+        EXPECT_FALSE(SlideListFile::read(path, entries, &why));
+        EXPECT_TRUE(entries.isEmpty());
+        EXPECT_TRUE(why.contains(QLatin1String(c.why))) << why.toStdString();
+    }
+    // Exactly the largest size still reads.
+    huge.chop(1);
+    const QString path = qpath(dir.file("largest.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(huge), huge.size());
+    f.close();
+    QStringList entries;
+    EXPECT_TRUE(SlideListFile::read(path, entries));
+    EXPECT_EQ(entries.size(), huge.count('\n') + (huge.endsWith('\n') ? 0 : 1));
 }
 
 TEST(SlideListFile, AFailedWriteLeavesTheEarlierFileWhole) {
