@@ -120,6 +120,46 @@ TEST_F(SlideShowTest, StartShowsEachSlideForItsDurationThenStops) {
     EXPECT_FALSE(window->slideTimer().isActive());
 }
 
+TEST_F(SlideShowTest, WithTheFadeOnEachSlideFadesInOverTheOneBefore) {
+    DomeRenderer& r = window->renderer();
+    DomeOverlay& o = r.overlay();
+    o.setScreenVisible(false);
+    o.setWorldVisible(false);
+    o.setHorizonVisible(false);
+    o.setSafeAreaVisible(false);
+    o.setMaskVisible(false);
+    r.setShowInfo(false);
+    r.setRenderMode(RenderMode::DomeMaster);
+    ui().actionViewTransition->setChecked(false);
+    ui().actionViewTransition->trigger();
+    ASSERT_TRUE(r.transitionEnabled());
+    r.setTransitionDuration(1.0);
+    window->loadFiles(slides);
+    const auto centre = [&] {
+        const QImage p = window->view()->grabFramebuffer();
+        return p.pixelColor(p.width() / 2, p.height() / 2);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !r.transition().isActive(); }, 10000));
+    ASSERT_EQ(centre(), QColor(Qt::red));
+
+    // The next slide (red to green): the red picture is held, then fades out over green.
+    ui().actionSlidesStart->trigger();
+    window->slideTimer().setInterval(60000); // the test steps the show itself
+    ui().actionSlidesNext->trigger();
+    ASSERT_EQ(window->slideIndex(), 1);
+    EXPECT_TRUE(r.transition().isActive());
+    bool mixed = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QColor c = centre();
+            mixed = mixed || (c.red() > 40 && c.green() > 40);
+            return !r.transition().isActive();
+        },
+        10000));
+    EXPECT_TRUE(mixed) << "no picture between the two slides";
+    EXPECT_EQ(centre(), QColor(Qt::green));
+}
+
 TEST_F(SlideShowTest, PreviousAndNextStopAtTheEnds) {
     window->loadFiles(slides);
     // Keys reach the Slides menu's shortcuts as a user's do: in the active window, with the
