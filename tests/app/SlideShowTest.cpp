@@ -162,8 +162,8 @@ TEST_F(SlideShowTest, WithTheFadeOnEachSlideFadesInOverTheOneBefore) {
 
 TEST_F(SlideShowTest, PreviousAndNextStopAtTheEnds) {
     window->loadFiles(slides);
-    // Keys reach the Slides menu's shortcuts as a user's do: in the active window, with the
-    // view (which takes Ctrl+PgUp/PgDown for camera moves) holding the focus.
+    // Keys reach the Slides menu's shortcuts as a user's do: in the active window, sent to
+    // the view (which takes Ctrl+PgUp/PgDown for camera moves) holding the focus.
     ASSERT_TRUE(activate(window.get()));
     window->view()->setFocus();
     struct Step {
@@ -174,14 +174,14 @@ TEST_F(SlideShowTest, PreviousAndNextStopAtTheEnds) {
         {[&] { ui().actionSlidesPrev->trigger(); }, 0}, // first: nothing
         {[&] {
              ASSERT_TRUE(activate(window.get()));
-             QTest::keyClick(window.get(), Qt::Key_PageDown);
+             QTest::keyClick(window->view(), Qt::Key_PageDown);
          },
          1},
         {[&] { ui().actionSlidesNext->trigger(); }, 2},
         {[&] { ui().actionSlidesNext->trigger(); }, 2}, // last: stays
         {[&] {
              ASSERT_TRUE(activate(window.get()));
-             QTest::keyClick(window.get(), Qt::Key_PageUp);
+             QTest::keyClick(window->view(), Qt::Key_PageUp);
          },
          1},
     };
@@ -190,6 +190,15 @@ TEST_F(SlideShowTest, PreviousAndNextStopAtTheEnds) {
         EXPECT_EQ(window->slideIndex(), s.index);
         EXPECT_EQ(shownFile(), slides[s.index]);
     }
+    // The slide keys left the camera where it was; with Ctrl they move it up and down instead
+    // of stepping the slides.
+    const float height = window->renderer().camera().y;
+    ASSERT_TRUE(activate(window.get()));
+    QTest::keyClick(window->view(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(window->slideIndex(), 1);
+    EXPECT_FLOAT_EQ(window->renderer().camera().y, height + window->renderer().moveSpeed());
+    EXPECT_EQ(height, 0.0f);
+
     // Next on the last entry stops a running show.
     ui().actionSlidesNext->trigger();
     window->slideTimer().start(60000);
