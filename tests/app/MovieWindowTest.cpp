@@ -94,12 +94,17 @@ TEST_F(MovieWindowTest, MoviesOfEveryLayoutOpenFromDropsMenusAndTheCommandLine) 
     };
     const auto menu = [&](void (QVarnelMainWindow::*action)(), const QString& path) {
         return [this, action, path] {
-            QTimer::singleShot(50, [path] {
+            // Answers the file dialog once it shows (on a loaded machine that takes a while).
+            std::function<void()> answer = [&answer, path] {
                 auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                ASSERT_NE(dialog, nullptr);
+                if (!dialog) {
+                    QTimer::singleShot(10, answer);
+                    return;
+                }
                 dialog->selectFile(path);
                 static_cast<QDialog*>(dialog)->accept();
-            });
+            };
+            QTimer::singleShot(10, answer);
             (window.get()->*action)();
         };
     };
