@@ -195,6 +195,10 @@ TEST_F(SlideShowTest, PreviousAndNextStopAtTheEnds) {
     const float height = window->renderer().camera().y;
     ASSERT_TRUE(activate(window.get()));
     QTest::keyClick(window->view(), Qt::Key_PageUp, Qt::ControlModifier);
+    // The click's last event (Ctrl going up) still carries Ctrl, which the application then
+    // takes as held: a release without it lets go, as a keyboard would.
+    QTest::keyRelease(window->view(), Qt::Key_Control);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
     EXPECT_EQ(window->slideIndex(), 1);
     EXPECT_FLOAT_EQ(window->renderer().camera().y, height + window->renderer().moveSpeed());
     EXPECT_EQ(height, 0.0f);
