@@ -64,11 +64,12 @@ protected:
         act();
         EXPECT_TRUE(answered);
     }
-    // Makes the window the active one (windows of other tests on the same display may have
-    // taken the focus meanwhile); whether it is.
+    // Makes the window the application's active one, whose shortcuts keys reach; whether it
+    // is. The display's input focus is left alone: windows of other tests on the same display
+    // take it at any time.
     static bool activate(QWidget* w) {
-        w->activateWindow();
-        return QTest::qWaitForWindowActive(w);
+        QApplication::setActiveWindow(w);
+        return QApplication::activeWindow() == w->window();
     }
     // Answers a file dialog with a file name.
     static std::function<void(QWidget*)> choose(const QString& path) {
