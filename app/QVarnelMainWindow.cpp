@@ -497,8 +497,7 @@ void QVarnelMainWindow::on_actionSlidesEdit_triggered() {
 void QVarnelMainWindow::on_actionSlidesOpen_triggered() {
     slideList_.clear();
     slideIndex_ = 0;
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Choose a file to open"), QString(), SlideListFilter());
+    const QString path = QFileDialog::getOpenFileName(this, tr("Choose a file to open"), QString(), SlideListFilter());
     if (path.isEmpty())
         return;
     QString why;
@@ -513,8 +512,7 @@ void QVarnelMainWindow::on_actionSlidesOpen_triggered() {
 }
 
 void QVarnelMainWindow::on_actionSlidesSave_triggered() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Choose a file to save"), QString(), SlideListFilter());
+    const QString path = QFileDialog::getSaveFileName(this, tr("Choose a file to save"), QString(), SlideListFilter());
     if (path.isEmpty())
         return;
     QString why;
