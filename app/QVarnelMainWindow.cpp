@@ -497,18 +497,22 @@ void QVarnelMainWindow::on_actionSlidesEdit_triggered() {
 void QVarnelMainWindow::on_actionSlidesOpen_triggered() {
     slideList_.clear();
     slideIndex_ = 0;
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Choose a file to open"), QString(), SlideListFilter());
+    const QString path = QFileDialog::getOpenFileName(this, tr("Choose a file to open"), QString(), SlideListFilter());
     if (path.isEmpty())
         return;
-    wexaUtil::SlideListFile::read(path, slideList_);
+    QString why;
+    if (!wexaUtil::SlideListFile::read(path, slideList_, &why)) {
+        // Say why nothing changed, where load failures are told.
+        statusBar()->show();
+        statusBar()->showMessage(tr("Cannot open the slide list %1: %2").arg(QFileInfo(path).fileName(), why));
+        return;
+    }
     if (!slideList_.isEmpty())
         loadFile(slideList_.at(0));
 }
 
 void QVarnelMainWindow::on_actionSlidesSave_triggered() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Choose a file to save"), QString(), SlideListFilter());
+    const QString path = QFileDialog::getSaveFileName(this, tr("Choose a file to save"), QString(), SlideListFilter());
     if (path.isEmpty())
         return;
     QString why;

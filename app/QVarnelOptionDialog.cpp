@@ -29,8 +29,8 @@ QString numberText(double v) {
 QVarnelOptionDialog::QVarnelOptionDialog(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::QVarnelOptionDialog>()) {
     ui_->setupUi(this);
-    // The scene's cameras and stereo settings come with a loaded LightWave scene; until the
-    // view holds one there is nothing to choose.
+    // The scene's cameras and stereo settings come with a loaded LightWave scene; refresh
+    // enables them while the view holds one.
     ui_->activeCameraComboBox->setEnabled(false);
     ui_->stereoGroupBox->setEnabled(false);
     ui_->closeButton->setDefault(false);
@@ -84,11 +84,25 @@ void QVarnelOptionDialog::refresh() {
     ui.nearClipEdit->setText(numberText(nearClip));
     ui.farClipEdit->setText(numberText(farClip));
     ui.moveSpeedEdit->setText(numberText(r.moveSpeed()));
-    ui.activeCameraComboBox->clear();
-    ui.stereoGroupBox->setChecked(false);
+    refreshScene();
 
     blocked.clear();
     glWidget_ = glWidget;
+}
+
+void QVarnelOptionDialog::refreshScene() {
+    Ui::QVarnelOptionDialog& ui = *ui_;
+    const wexaMedia::LWScene& scene = renderer_->scene();
+    ui.activeCameraComboBox->clear();
+    for (int i = 0; i < scene.cameraCount(); ++i)
+        ui.activeCameraComboBox->addItem(QString::fromLocal8Bit(scene.cameraName(i).c_str()));
+    if (scene.camera() >= 0 && scene.camera() < scene.cameraCount())
+        ui.activeCameraComboBox->setCurrentIndex(scene.camera());
+    ui.activeCameraComboBox->setEnabled(scene.cameraCount() > 0);
+    ui.stereoGroupBox->setChecked(scene.stereo());
+    ui.stereoSeparationSpinBox->setValue(scene.eyeSeparation());
+    ui.stereoVergenceSpinBox->setValue(scene.stereoVergence());
+    ui.stereoGroupBox->setEnabled(scene.isLoaded());
 }
 
 void QVarnelOptionDialog::trace(const char* format, ...) {
@@ -338,9 +352,9 @@ void QVarnelOptionDialog::on_movieDecoderComboBox_activated(int index) {
 }
 
 void QVarnelOptionDialog::on_activeCameraComboBox_activated(int index) {
-    // The list stays empty (and disabled) until the view holds a LightWave scene.
     if (!renderer_)
         return;
+    renderer_->scene().setCamera(index);
     trace("camera %i", index);
     repaintView();
 }
@@ -392,6 +406,7 @@ void QVarnelOptionDialog::on_moveSpeedEdit_editingFinished() {
 void QVarnelOptionDialog::on_stereoGroupBox_toggled(bool checked) {
     if (!renderer_)
         return;
+    renderer_->scene().setStereo(checked);
     trace("stereo %i", checked ? 1 : 0);
     repaintView();
 }
@@ -399,6 +414,7 @@ void QVarnelOptionDialog::on_stereoGroupBox_toggled(bool checked) {
 void QVarnelOptionDialog::on_stereoSeparationSpinBox_valueChanged(double value) {
     if (!renderer_)
         return;
+    renderer_->scene().setEyeSeparation(static_cast<float>(value));
     trace("stereosep %f", value);
     repaintView();
 }
@@ -406,6 +422,7 @@ void QVarnelOptionDialog::on_stereoSeparationSpinBox_valueChanged(double value) 
 void QVarnelOptionDialog::on_stereoVergenceSpinBox_valueChanged(double value) {
     if (!renderer_)
         return;
+    renderer_->scene().setStereoVergence(static_cast<float>(value));
     trace("stereover %f", value);
     repaintView();
 }

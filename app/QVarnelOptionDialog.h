@@ -1,8 +1,9 @@
 #pragma once
 // The modeless option dialog: overlays, view offset, background, information display,
-// decoder and camera settings of the dome view, written straight into the renderer and
-// repainted live on the GL view. Every change is also passed to the command trace as a
-// one-line command ("domeazimres 36", "bgcolor 0.000000 0.000000 1.000000", ...).
+// decoder and camera settings of the dome view, and the LightWave scene's viewing camera and
+// stereo settings, written straight into the renderer and repainted live on the GL view.
+// Every change is also passed to the command trace as a one-line command ("domeazimres 36",
+// "bgcolor 0.000000 0.000000 1.000000", ...).
 #include <QDialog>
 #include <QString>
 
@@ -71,6 +72,9 @@ private:
     // printf-style command text of one change; kept as lastCommand().
     void trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void repaintView();
+    // The Scene tab from the renderer's LightWave scene: its cameras, the viewing one
+    // selected, and its stereo settings; enabled while a scene is loaded.
+    void refreshScene();
     // The standard colour dialog from the current colour; false when cancelled.
     bool chooseColor(float& r, float& g, float& b);
     void applyClipPlanes(const char* format);

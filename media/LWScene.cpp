@@ -79,8 +79,12 @@ std::string LWScene::cameraName(int index) const {
 void LWScene::draw() {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    if (stereo_)
+    if (stereo_) {
+        // The eye sits at -separation on the sideways axis; turning it inward by the
+        // vergence turns the scene about the eye the other way, after the shift.
+        glRotatef(stereoVergence_ * eyeSign_, 0.0f, 1.0f, 0.0f);
         glTranslatef(eyeSeparation_ * eyeSign_, 0.0f, 0.0f);
+    }
     for (const std::unique_ptr<LWSceneItem>& item : items_)
         item->draw();
     glPopMatrix();

@@ -29,7 +29,7 @@ public:
     bool isLoaded() const { return scene_ != nullptr; }
     std::size_t itemCount() const { return items_.size(); }
     // Destroys the scene, its items and cameras: the holder is empty again, at time 0 and
-    // stopped. Loop, stereo and eye separation stay.
+    // stopped. Loop, stereo, eye separation and vergence stay.
     void clear();
 
     // --- Time ----------------------------------------------------------------------------
@@ -59,13 +59,17 @@ public:
     bool stereo() const { return stereo_; }
     void setEyeSeparation(float separation) { eyeSeparation_ = separation; }
     float eyeSeparation() const { return eyeSeparation_; }
+    // Degrees each eye turns inward, toward the point both look at (0: parallel eyes).
+    void setStereoVergence(float degrees) { stereoVergence_ = degrees; }
+    float stereoVergence() const { return stereoVergence_; }
     // +1 for the right eye (the default), -1 for the left.
     float eyeSign() const { return eyeSign_; }
 
     const std::string& fileName() const { return fileName_; }
 
-    // Draws every item in order, shifted sideways by the eye offset when stereo is on
-    // (GL context current; the model-view matrix is restored).
+    // Draws every item in order, shifted sideways by the eye offset and turned about the
+    // eye by the vergence when stereo is on (GL context current; the model-view matrix is
+    // restored).
     void draw();
 
 private:
@@ -80,6 +84,7 @@ private:
     std::string fileName_;
     bool stereo_ = true;
     float eyeSeparation_ = 0.0f;
+    float stereoVergence_ = 0.0f;
     float eyeSign_ = 1.0f;
 };
 

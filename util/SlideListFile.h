@@ -12,10 +12,15 @@ class SlideListFile {
 public:
     // The entries of the file's text.
     static QStringList parse(const QByteArray& text);
-    // The entries of the file; false (and no entries) when it cannot be opened.
-    static bool read(const QString& path, QStringList& entries);
+    // A list file may hold this many bytes (a hundred thousand long paths).
+    static constexpr qsizetype MaxFileBytes = qsizetype(16) << 20;
+
+    // The entries of the file; false (and no entries) when it cannot be read, is larger than
+    // MaxFileBytes or holds a zero byte (no text file). errorText says why.
+    static bool read(const QString& path, QStringList& entries, QString* errorText = nullptr);
     // Writes the entries; false when the file could not be written whole, in which case a
-    // file already there is left as it was. errorText says why.
+    // file already there is left as it was. A path holding a line break (or ending in CR)
+    // cannot be kept on one line: such a list is refused. errorText says why.
     static bool write(const QString& path, const QStringList& entries, QString* errorText = nullptr);
 };
 

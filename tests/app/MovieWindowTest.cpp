@@ -5,8 +5,12 @@
 #include "animation/Player.h"
 #include "app/CommandLine.h"
 #include "app/QVarnelMainWindow.h"
+#include "app/QVarnelOptionDialog.h"
+#include "media/MovieDecoder.h"
+#include "media/MovieGL.h"
 #include "tests/app/AppTestSupport.h"
 #include "ui_QVarnelMainWindow.h"
+#include "ui_QVarnelOptionDialog.h"
 #include "view/DomeRenderer.h"
 #include "view/QVarnelWidget.h"
 
@@ -90,12 +94,17 @@ TEST_F(MovieWindowTest, MoviesOfEveryLayoutOpenFromDropsMenusAndTheCommandLine) 
     };
     const auto menu = [&](void (QVarnelMainWindow::*action)(), const QString& path) {
         return [this, action, path] {
-            QTimer::singleShot(50, [path] {
+            // Answers the file dialog once it shows (on a loaded machine that takes a while).
+            std::function<void()> answer = [&answer, path] {
                 auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                ASSERT_NE(dialog, nullptr);
+                if (!dialog) {
+                    QTimer::singleShot(10, answer);
+                    return;
+                }
                 dialog->selectFile(path);
                 static_cast<QDialog*>(dialog)->accept();
-            });
+            };
+            QTimer::singleShot(10, answer);
             (window.get()->*action)();
         };
     };
@@ -180,6 +189,55 @@ TEST_F(MovieWindowTest, ADroppedMoviePlaysAndThePlayControlsPauseAndResumeIt) {
     EXPECT_TRUE(ui().playButton->isChecked());
     EXPECT_TRUE(waitFor([&] { return renderer().isPlayerPlaying() && renderer().currentTime() > paused + 0.3; }))
         << renderer().currentTime();
+}
+
+TEST_F(MovieWindowTest, TheDecoderChosenInTheOptionDialogPlaysTheNextMovie) {
+    // The option dialog's "DirectShow" entry: movies then play on the media framework.
+    ui().actionToolsOption->trigger();
+    Ui::QVarnelOptionDialog& options = window->optionDialog().form();
+    const int directShow = options.movieDecoderComboBox->findText(QStringLiteral("DirectShow"));
+    ASSERT_GE(directShow, 0);
+    options.movieDecoderComboBox->setCurrentIndex(directShow);
+    emit options.movieDecoderComboBox->activated(directShow);
+    ASSERT_EQ(renderer().decoderType(), "DirectShow");
+
+    const auto decoderName = [&]() -> std::string {
+        const auto* source = dynamic_cast<const wexaMedia::MovieGL*>(renderer().sky().source());
+        return source && source->decoder() ? source->decoder()->name() : std::string();
+    };
+    const QString path = movie("show@dmst.mp4", 4.0);
+    apptest::sendDrop(window->view(), {QUrl::fromLocalFile(path).toString()});
+    ASSERT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::DomeMasterMovie);
+    EXPECT_EQ(decoderName(), "DirectShow");
+    EXPECT_TRUE(renderer().isPlayerPlaying());
+    EXPECT_TRUE(waitFor([&] { return renderer().currentTime() > 0.3; })) << renderer().currentTime();
+    // Its pictures reach the view: the movie's colour in the middle of the flat layout, with
+    // nothing drawn over it.
+    renderer().setRenderMode(RenderMode::DomeMaster);
+    DomeOverlay& overlay = renderer().overlay();
+    overlay.setScreenVisible(false);
+    overlay.setWorldVisible(false);
+    overlay.setHorizonVisible(false);
+    overlay.setSafeAreaVisible(false);
+    overlay.setMaskVisible(false);
+    renderer().setShowInfo(false);
+    const QColor movieColour(0x20, 0x80, 0xC0);
+    const auto centreIsMovie = [&] {
+        const QImage p = window->view()->grabFramebuffer();
+        const QColor c = p.pixelColor(p.width() / 2, p.height() / 2);
+        return std::abs(c.red() - movieColour.red()) < 12 && std::abs(c.green() - movieColour.green()) < 12 &&
+               std::abs(c.blue() - movieColour.blue()) < 12;
+    };
+    EXPECT_TRUE(waitFor(centreIsMovie)) << [&] {
+        const QImage p = window->view()->grabFramebuffer();
+        return p.pixelColor(p.width() / 2, p.height() / 2).name().toStdString();
+    }();
+
+    // Back to "FFMpeg": the next movie opens in the viewer's own decoder.
+    const int ffmpeg = options.movieDecoderComboBox->findText(QStringLiteral("FFMpeg"));
+    emit options.movieDecoderComboBox->activated(ffmpeg);
+    window->loadFile(path);
+    EXPECT_EQ(decoderName(), "FFMpeg");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // slide list files opened and saved through the Slides menu, and the slide list editor
 // (OK, cancel, double click, duration, files dropped from the file manager).
 #include "tests/app/AppTestSupport.h"
+#include "app/JoystickPoller.h"
 #include "app/QSlideListDialog.h"
 #include "app/QSlideListWidget.h"
 #include "app/QVarnelMainWindow.h"
@@ -14,11 +15,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,6 +63,13 @@ protected:
         QTimer::singleShot(10, poll);
         act();
         EXPECT_TRUE(answered);
+    }
+    // Makes the window the application's active one, whose shortcuts keys reach; whether it
+    // is. The display's input focus is left alone: windows of other tests on the same display
+    // take it at any time.
+    static bool activate(QWidget* w) {
+        QApplication::setActiveWindow(w);
+        return QApplication::activeWindow() == w->window();
     }
     // Answers a file dialog with a file name.
     static std::function<void(QWidget*)> choose(const QString& path) {
@@ -110,8 +121,51 @@ TEST_F(SlideShowTest, StartShowsEachSlideForItsDurationThenStops) {
     EXPECT_FALSE(window->slideTimer().isActive());
 }
 
+TEST_F(SlideShowTest, WithTheFadeOnEachSlideFadesInOverTheOneBefore) {
+    DomeRenderer& r = window->renderer();
+    DomeOverlay& o = r.overlay();
+    o.setScreenVisible(false);
+    o.setWorldVisible(false);
+    o.setHorizonVisible(false);
+    o.setSafeAreaVisible(false);
+    o.setMaskVisible(false);
+    r.setShowInfo(false);
+    r.setRenderMode(RenderMode::DomeMaster);
+    ui().actionViewTransition->setChecked(false);
+    ui().actionViewTransition->trigger();
+    ASSERT_TRUE(r.transitionEnabled());
+    r.setTransitionDuration(1.0);
+    window->loadFiles(slides);
+    const auto centre = [&] {
+        const QImage p = window->view()->grabFramebuffer();
+        return p.pixelColor(p.width() / 2, p.height() / 2);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !r.transition().isActive(); }, 10000));
+    ASSERT_EQ(centre(), QColor(Qt::red));
+
+    // The next slide (red to green): the red picture is held, then fades out over green.
+    ui().actionSlidesStart->trigger();
+    window->slideTimer().setInterval(60000); // the test steps the show itself
+    ui().actionSlidesNext->trigger();
+    ASSERT_EQ(window->slideIndex(), 1);
+    EXPECT_TRUE(r.transition().isActive());
+    bool mixed = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QColor c = centre();
+            mixed = mixed || (c.red() > 40 && c.green() > 40);
+            return !r.transition().isActive();
+        },
+        10000));
+    EXPECT_TRUE(mixed) << "no picture between the two slides";
+    EXPECT_EQ(centre(), QColor(Qt::green));
+}
+
 TEST_F(SlideShowTest, PreviousAndNextStopAtTheEnds) {
     window->loadFiles(slides);
+    // Keys reach the Slides menu's shortcuts as a user's do: in the active window, sent to
+    // the view (which takes Ctrl+PgUp/PgDown for camera moves) holding the focus.
+    ASSERT_TRUE(activate(window.get()));
     window->view()->setFocus();
     struct Step {
         std::function<void()> act;
@@ -119,16 +173,37 @@ TEST_F(SlideShowTest, PreviousAndNextStopAtTheEnds) {
     };
     const Step steps[] = {
         {[&] { ui().actionSlidesPrev->trigger(); }, 0}, // first: nothing
-        {[&] { QTest::keyClick(window.get(), Qt::Key_PageDown); }, 1},
+        {[&] {
+             ASSERT_TRUE(activate(window.get()));
+             QTest::keyClick(window->view(), Qt::Key_PageDown);
+         },
+         1},
         {[&] { ui().actionSlidesNext->trigger(); }, 2},
         {[&] { ui().actionSlidesNext->trigger(); }, 2}, // last: stays
-        {[&] { QTest::keyClick(window.get(), Qt::Key_PageUp); }, 1},
+        {[&] {
+             ASSERT_TRUE(activate(window.get()));
+             QTest::keyClick(window->view(), Qt::Key_PageUp);
+         },
+         1},
     };
     for (const Step& s : steps) {
         s.act();
         EXPECT_EQ(window->slideIndex(), s.index);
         EXPECT_EQ(shownFile(), slides[s.index]);
     }
+    // The slide keys left the camera where it was; with Ctrl they move it up and down instead
+    // of stepping the slides.
+    const float height = window->renderer().camera().y;
+    ASSERT_TRUE(activate(window.get()));
+    QTest::keyClick(window->view(), Qt::Key_PageUp, Qt::ControlModifier);
+    // The click's last event (Ctrl going up) still carries Ctrl, which the application then
+    // takes as held: a release without it lets go, as a keyboard would.
+    QTest::keyRelease(window->view(), Qt::Key_Control);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    EXPECT_EQ(window->slideIndex(), 1);
+    EXPECT_FLOAT_EQ(window->renderer().camera().y, height + window->renderer().moveSpeed());
+    EXPECT_EQ(height, 0.0f);
+
     // Next on the last entry stops a running show.
     ui().actionSlidesNext->trigger();
     window->slideTimer().start(60000);
@@ -159,32 +234,45 @@ TEST_F(SlideShowTest, SlideListFilesOpenAndSave) {
     withModal([&] { ui().actionSlidesOpen->trigger(); }, choose(savedPath));
     EXPECT_EQ(window->slideList(), slides);
 
-    // A list file that cannot be read leaves an empty list and loads nothing new.
-    withModal([&] { ui().actionSlidesOpen->trigger(); }, choose(dir.filePath("missing.txt")));
+    // A list file that cannot be read (gone between the choice and the reading) leaves an
+    // empty list and loads nothing new.
+    const QString vanishing = dir.filePath("vanishing.txt");
+    ASSERT_TRUE(QFile::copy(savedPath, vanishing));
+    window->loadFiles({slides[1]});
+    withModal([&] { ui().actionSlidesOpen->trigger(); },
+              [&](QWidget* modal) {
+                  auto* d = qobject_cast<QFileDialog*>(modal);
+                  ASSERT_NE(d, nullptr);
+                  QObject::connect(d, &QFileDialog::fileSelected, [&](const QString&) { QFile::remove(vanishing); });
+                  choose(vanishing)(modal);
+              });
+    EXPECT_FALSE(QFile::exists(vanishing));
     EXPECT_TRUE(window->slideList().isEmpty());
+    EXPECT_EQ(shownFile(), slides[1]);
+    EXPECT_TRUE(window->statusBar()->isVisible());
+    EXPECT_TRUE(
+        window->statusBar()->currentMessage().startsWith(QStringLiteral("Cannot open the slide list vanishing.txt: ")))
+        << window->statusBar()->currentMessage().toStdString();
 
-    // A failed save says so, and the earlier file stays whole.
+    // A failed save (into a folder that does not exist) says so in a message box.
     window->loadFiles(slides);
-    ASSERT_TRUE(QFile::setPermissions(savedPath, QFile::ReadOwner));
     const QString unwritable = dir.filePath("no-such-folder/list.txt");
     QString message;
+    std::function<void()> answerWarning = [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->accept();
+            return;
+        }
+        QTimer::singleShot(10, answerWarning);
+    };
     withModal([&] { ui().actionSlidesSave->trigger(); },
               [&](QWidget* modal) {
                   auto* d = qobject_cast<QFileDialog*>(modal);
                   ASSERT_NE(d, nullptr);
                   d->selectFile(unwritable);
                   // The warning follows once the file dialog is gone.
-                  std::function<void()> poll;
-                  auto answer = std::make_shared<std::function<void()>>();
-                  *answer = [&message, answer] {
-                      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                          message = box->text();
-                          box->accept();
-                          return;
-                      }
-                      QTimer::singleShot(10, *answer);
-                  };
-                  QTimer::singleShot(10, *answer);
+                  QTimer::singleShot(10, answerWarning);
                   static_cast<QDialog*>(d)->accept(); // QFileDialog hides its accept()
               });
     EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot save the slide list"))) << message.toStdString();
@@ -241,6 +329,92 @@ TEST_F(SlideShowTest, EditorEditsTheList) {
     EXPECT_EQ(window->slideList(), (QStringList{slides[2], slides[0]}));
     EXPECT_EQ(window->slideIndex(), 0);
     EXPECT_EQ(shownFile(), slides[2]);
+}
+
+TEST_F(SlideShowTest, EditorAddsChosenFilesBeforeTheCurrentEntryAndDelDeletes) {
+    window->loadFiles(slides);
+    ui().actionSlidesEdit->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor()));
+    Ui::QSlideListDialog& form = editor().form();
+    const QString a = apptest::writeImage(dir.path(), QStringLiteral("added_a.png"), Qt::white);
+    const QString b = apptest::writeImage(dir.path(), QStringLiteral("added_b.png"), Qt::white);
+    // Answers the file dialog with two names typed in this order.
+    const auto chooseTwo = [&](QWidget* modal) {
+        auto* d = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(d, nullptr);
+        d->setDirectory(dir.path());
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("\"added_b.png\" \"added_a.png\""));
+        static_cast<QDialog*>(d)->accept();
+    };
+
+    // With the second entry current the files go before it, in the chosen order.
+    form.listWidget->setCurrentItem(form.listWidget->topLevelItem(1));
+    withModal([&] { form.addButton->click(); }, chooseTwo);
+    EXPECT_EQ(editor().slideList(), (QStringList{slides[0], b, a, slides[1], slides[2]}));
+
+    // Without a current entry they go at the end.
+    editor().setSlideList(slides);
+    ASSERT_EQ(editor().currentRow(), -1);
+    withModal([&] { form.addButton->click(); }, chooseTwo);
+    EXPECT_EQ(editor().slideList(), (slides + QStringList{b, a}));
+
+    // Del in the editor deletes the selected entries.
+    ASSERT_TRUE(activate(&editor()));
+    form.listWidget->setFocus();
+    form.listWidget->topLevelItem(0)->setSelected(true);
+    form.listWidget->topLevelItem(4)->setSelected(true);
+    QTest::keyClick(form.listWidget, Qt::Key_Delete);
+    EXPECT_EQ(editor().slideList(), (QStringList{slides[1], slides[2], b}));
+    EXPECT_EQ(window->slideList(), slides) << "the window's list changes only with OK";
+}
+
+// SDL's virtual joystick stands in for a joystick at index 0.
+class VirtualStick {
+public:
+    VirtualStick() {
+        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 16, 0);
+        if (index_ >= 0)
+            stick_ = SDL_JoystickOpen(index_);
+    }
+    ~VirtualStick() {
+        if (stick_)
+            SDL_JoystickClose(stick_);
+        if (index_ >= 0)
+            SDL_JoystickDetachVirtual(index_);
+    }
+    VirtualStick(const VirtualStick&) = delete;
+    VirtualStick& operator=(const VirtualStick&) = delete;
+    bool ok() const { return stick_ != nullptr && index_ == 0; }
+    void setButton(int button, bool down) { SDL_JoystickSetVirtualButton(stick_, button, down ? 1 : 0); }
+
+private:
+    int index_ = -1;
+    SDL_Joystick* stick_ = nullptr;
+};
+
+TEST_F(SlideShowTest, JoystickButtonsOneAndTwoStepTheSlidesOnRelease) {
+    JoystickPoller::instance(); // the window's poller, with SDL's joystick layer started
+    if (SDL_NumJoysticks() > 0)
+        GTEST_SKIP() << "a joystick is attached to this machine: joystick 0 is not ours";
+    VirtualStick stick;
+    ASSERT_TRUE(stick.ok()) << SDL_GetError();
+    window->loadFiles(slides);
+
+    // Held, nothing happens; released, the window's tick steps the show.
+    stick.setButton(1, true); // button 2: next
+    QTest::qWait(350);
+    EXPECT_EQ(window->slideIndex(), 0);
+    stick.setButton(1, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->slideIndex() == 1; }, 5000));
+    EXPECT_EQ(shownFile(), slides[1]);
+
+    stick.setButton(0, true); // button 1: previous
+    QTest::qWait(250);
+    stick.setButton(0, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->slideIndex() == 0; }, 5000));
+    EXPECT_EQ(shownFile(), slides[0]);
 }
 
 } // namespace

@@ -20,6 +20,8 @@ using wexaMedia::LWScene;
 struct ItemLog {
     std::vector<double> times;
     std::vector<float> drawnAtX;
+    // Sine of the turn about the vertical axis the item was drawn under.
+    std::vector<float> turnSine;
     int destroyed = 0;
 };
 
@@ -33,6 +35,7 @@ public:
         float m[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
         log_.drawnAtX.push_back(m[12]);
+        log_.turnSine.push_back(m[8]);
     }
 
 private:
@@ -202,6 +205,45 @@ TEST(LWSceneTest, StereoOffsetFollowsTheEyeOfTheStereoVariable) {
     }
 }
 
+TEST(LWSceneTest, VergenceTurnsEachEyeInwardAboutItself) {
+    EglOffscreen gl(8, 8);
+    ASSERT_TRUE(gl.ok());
+    struct Case {
+        const char* what;
+        const char* stereoVariable;
+        bool stereo;
+        float vergence;
+        float expectedTurn; // degrees about +Y
+    };
+    const Case cases[] = {
+        {"right eye turns the scene one way", nullptr, true, 10.0f, 10.0f},
+        {"left eye the other way", "l", true, 10.0f, -10.0f},
+        {"no vergence: no turn", nullptr, true, 0.0f, 0.0f},
+        {"stereo off: no turn", nullptr, false, 10.0f, 0.0f},
+    };
+    const float separation = 0.2f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StereoVariable variable(c.stereoVariable);
+        LWScene scene;
+        ItemLog log;
+        scene.addItem(std::make_unique<LoggedItem>(log));
+        scene.setStereo(c.stereo);
+        scene.setEyeSeparation(separation);
+        scene.setStereoVergence(c.vergence);
+        EXPECT_FLOAT_EQ(scene.stereoVergence(), c.vergence);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        scene.draw();
+        ASSERT_EQ(log.turnSine.size(), 1u);
+        const float turn = c.expectedTurn * static_cast<float>(M_PI) / 180.0f;
+        EXPECT_NEAR(log.turnSine[0], std::sin(turn), 1e-6f);
+        // The shift is made before the turn: the eye stays where the separation puts it.
+        const float shift = c.stereo ? separation * scene.eyeSign() : 0.0f;
+        EXPECT_NEAR(log.drawnAtX[0], shift * std::cos(turn), 1e-6f);
+    }
+}
+
 TEST(LWSceneTest, ClearDestroysEverythingAndLeavesTheHolderEmpty) {
     LWScene scene;
     ItemLog log;
@@ -212,6 +254,7 @@ TEST(LWSceneTest, ClearDestroysEverythingAndLeavesTheHolderEmpty) {
     scene.setCamera(0);
     scene.setLoop(true);
     scene.setEyeSeparation(0.1f);
+    scene.setStereoVergence(2.0f);
     scene.setTime(4.0);
     scene.play();
 
@@ -226,6 +269,7 @@ TEST(LWSceneTest, ClearDestroysEverythingAndLeavesTheHolderEmpty) {
     EXPECT_TRUE(scene.fileName().empty());
     EXPECT_TRUE(scene.loop()) << "the play settings stay";
     EXPECT_FLOAT_EQ(scene.eyeSeparation(), 0.1f);
+    EXPECT_FLOAT_EQ(scene.stereoVergence(), 2.0f);
     scene.setTime(3.0);
     EXPECT_DOUBLE_EQ(scene.time(), 0.0) << "an empty holder has no length";
 }
