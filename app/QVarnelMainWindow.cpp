@@ -174,6 +174,10 @@ bool QVarnelMainWindow::loadPanorama(const QString& path) {
     return loadLayout(Layout::Panorama, path);
 }
 
+bool QVarnelMainWindow::loadEquirect(const QString& path) {
+    return loadLayout(Layout::Equirect, path);
+}
+
 bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path) {
     WaitCursor wait;
     const std::string local = toLocal(path);
@@ -230,6 +234,8 @@ void QVarnelMainWindow::loadFile(const QString& path) {
         loadDomeMaster(path);
     else if (config.isPanoramaName(name))
         loadPanorama(path);
+    else if (config.isEquirectName(name))
+        loadEquirect(path);
     else
         loadDomeMaster(path);
 }
@@ -277,6 +283,10 @@ void QVarnelMainWindow::on_actionFileOpenDomeMaster_triggered() {
 
 void QVarnelMainWindow::on_actionFileOpenPanorama_triggered() {
     openSingle(Layout::Panorama);
+}
+
+void QVarnelMainWindow::on_actionFileOpenEquirect_triggered() {
+    openSingle(Layout::Equirect);
 }
 
 void QVarnelMainWindow::on_actionFileOpenSceneFile_triggered() {
@@ -497,8 +507,7 @@ void QVarnelMainWindow::on_actionSlidesEdit_triggered() {
 void QVarnelMainWindow::on_actionSlidesOpen_triggered() {
     slideList_.clear();
     slideIndex_ = 0;
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Choose a file to open"), QString(), SlideListFilter());
+    const QString path = QFileDialog::getOpenFileName(this, tr("Choose a file to open"), QString(), SlideListFilter());
     if (path.isEmpty())
         return;
     wexaUtil::SlideListFile::read(path, slideList_);
@@ -507,8 +516,7 @@ void QVarnelMainWindow::on_actionSlidesOpen_triggered() {
 }
 
 void QVarnelMainWindow::on_actionSlidesSave_triggered() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Choose a file to save"), QString(), SlideListFilter());
+    const QString path = QFileDialog::getSaveFileName(this, tr("Choose a file to save"), QString(), SlideListFilter());
     if (path.isEmpty())
         return;
     QString why;

@@ -118,11 +118,39 @@ vec2 pictureCoordinate(vec3 p) {
 #endif
 }
 vec4 sampleSky(vec3 p) {
-    vec4 st = gl_TextureMatrix[0] * vec4(pictureCoordinate(p), 0.0, 1.0);
+    vec2 c = pictureCoordinate(p);
+    vec4 st = gl_TextureMatrix[0] * vec4(c, 0.0, 1.0);
+#if defined(GL_ARB_shader_texture_lod) && !defined(LAYOUT_DOMEMASTER)
+    // A mipmapped picture picks its level from the coordinate's change between neighbouring
+    // pixels (p is a unit direction). The longitude column jumps from 1 to 0 at the back, which would pick the
+    // coarsest level along the seam: take the change of the column shifted by half a turn
+    // where that is the smaller one.
+    vec2 shifted = vec2(fract(c.x + 0.5), c.y);
+    vec2 dx = dFdx(c), dy = dFdy(c);
+    vec2 dxShifted = dFdx(shifted), dyShifted = dFdy(shifted);
+    if (abs(dxShifted.x) < abs(dx.x))
+        dx.x = dxShifted.x;
+    if (abs(dyShifted.x) < abs(dy.x))
+        dy.x = dyShifted.x;
+    // Towards the poles a row spans ever less of the sky: the column's change is measured on
+    // the sphere (times the cosine of the latitude), so that the level follows the sky's
+    // detail rather than the row's stretching, which would blur the polar caps.
+    float across = length(p.xz);
+    dx.x *= across;
+    dy.x *= across;
+    dx = (gl_TextureMatrix[0] * vec4(dx, 0.0, 0.0)).xy;
+    dy = (gl_TextureMatrix[0] * vec4(dy, 0.0, 0.0)).xy;
+#if defined(TARGET_RECTANGLE)
+    return texture2DRectGradARB(source, st.xy / st.w, dx, dy);
+#else
+    return texture2DGradARB(source, st.xy / st.w, dx, dy);
+#endif
+#else
 #if defined(TARGET_RECTANGLE)
     return texture2DRect(source, st.xy / st.w);
 #else
     return texture2D(source, st.xy / st.w);
+#endif
 #endif
 }
 #endif
@@ -136,6 +164,8 @@ std::string fragmentSource(const SkyProgram::Parameters& p) {
     std::string source = "#version 120\n";
     if (p.target == GL_TEXTURE_RECTANGLE)
         source += "#extension GL_ARB_texture_rectangle : require\n#define TARGET_RECTANGLE\n";
+    // Explicit derivatives for mipmapped pictures where the GL has them (see sampleSky).
+    source += "#extension GL_ARB_shader_texture_lod : enable\n";
     switch (p.layout) {
     case SkyLayout::CubeMap: source += "#define LAYOUT_CUBE\n"; break;
     case SkyLayout::DomeMaster: source += "#define LAYOUT_DOMEMASTER\n"; break;

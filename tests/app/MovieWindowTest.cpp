@@ -75,6 +75,7 @@ TEST_F(MovieWindowTest, MoviesOfEveryLayoutOpenFromDropsMenusAndTheCommandLine) 
     const QString domeMaster = movie("show@dmst.mp4");
     const QString panorama = movie("show@pano.mp4");
     const QString plain = movie("plain.mp4");
+    const QString equirect = movie("trip@equi.mp4");
     const QString front = movie("sky@front.mp4");
     const QString back = movie("sky@back.mp4");
 
@@ -110,17 +111,22 @@ TEST_F(MovieWindowTest, MoviesOfEveryLayoutOpenFromDropsMenusAndTheCommandLine) 
         {"drop panorama", drop(panorama), wexaMedia::SourceKind::PanoramaMovie, "Panorama Movie File", panorama},
         {"drop cube face", drop(front), wexaMedia::SourceKind::CubicMovie, "Cubic Movie Files",
          dir.filePath("sky@face.mp4")},
+        {"drop equirect", drop(equirect), wexaMedia::SourceKind::EquirectMovie, "Equirectangular Movie File", equirect},
         {"drop plain", drop(plain), wexaMedia::SourceKind::DomeMasterMovie, "Dome Master Movie File", plain},
         {"menu cube map", menu(&QVarnelMainWindow::on_actionFileOpenCubeMap_triggered, back),
          wexaMedia::SourceKind::CubicMovie, "Cubic Movie Files", dir.filePath("sky@face.mp4")},
         {"menu panorama", menu(&QVarnelMainWindow::on_actionFileOpenPanorama_triggered, plain),
          wexaMedia::SourceKind::PanoramaMovie, "Panorama Movie File", plain},
+        {"menu equirect", menu(&QVarnelMainWindow::on_actionFileOpenEquirect_triggered, plain),
+         wexaMedia::SourceKind::EquirectMovie, "Equirectangular Movie File", plain},
         {"command line dome master", commandLine("-inputDomeMaster", panorama), wexaMedia::SourceKind::DomeMasterMovie,
          "Dome Master Movie File", panorama},
         {"command line cube map", commandLine("-inputCubeMap", front), wexaMedia::SourceKind::CubicMovie,
          "Cubic Movie Files", dir.filePath("sky@face.mp4")},
         {"command line panorama", commandLine("-inputPanorama", domeMaster), wexaMedia::SourceKind::PanoramaMovie,
          "Panorama Movie File", domeMaster},
+        {"command line equirect", commandLine("-inputEquirect", panorama), wexaMedia::SourceKind::EquirectMovie,
+         "Equirectangular Movie File", panorama},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
