@@ -91,12 +91,17 @@ TEST_F(MovieWindowTest, MoviesOfEveryLayoutOpenFromDropsMenusAndTheCommandLine) 
     };
     const auto menu = [&](void (QVarnelMainWindow::*action)(), const QString& path) {
         return [this, action, path] {
-            QTimer::singleShot(50, [path] {
+            // Answers the file dialog once it is up (polled: a busy machine may take a while).
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&poll, path] {
                 auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                ASSERT_NE(dialog, nullptr);
+                if (!dialog)
+                    return;
+                poll.stop();
                 dialog->selectFile(path);
                 static_cast<QDialog*>(dialog)->accept();
             });
+            poll.start(10);
             (window.get()->*action)();
         };
     };
