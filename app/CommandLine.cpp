@@ -21,6 +21,7 @@ void apply(QVarnelMainWindow& window, const QStringList& arguments) {
         {QStringLiteral("-inputCubeMap"), [&](const QString& v) { window.loadCubeMap(v); }},
         {QStringLiteral("-inputDomeMaster"), [&](const QString& v) { window.loadDomeMaster(v); }},
         {QStringLiteral("-inputPanorama"), [&](const QString& v) { window.loadPanorama(v); }},
+        {QStringLiteral("-inputEquirect"), [&](const QString& v) { window.loadEquirect(v); }},
         {QStringLiteral("-encoder"),
          [&](const QString& v) { window.renderer().movieOption().encoder = v.toLocal8Bit().toStdString(); }},
     };

@@ -1,6 +1,6 @@
 #pragma once
 // The viewer's command line: loading options ("-inputCubeMap", "-inputDomeMaster",
-// "-inputPanorama" with a file), view options ("-view..."), "-encoder" with a name, "-f"
+// "-inputPanorama", "-inputEquirect" with a file), view options ("-view..."), "-encoder" with a name, "-f"
 // (start full screen) and "-exit" (quit once the rest is applied). Options are matched
 // exactly and case-sensitively and act in the order in which they stand.
 #include <QStringList>

@@ -174,6 +174,10 @@ bool QVarnelMainWindow::loadPanorama(const QString& path) {
     return loadLayout(Layout::Panorama, path);
 }
 
+bool QVarnelMainWindow::loadEquirect(const QString& path) {
+    return loadLayout(Layout::Equirect, path);
+}
+
 bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path) {
     WaitCursor wait;
     const std::string local = toLocal(path);
@@ -230,6 +234,8 @@ void QVarnelMainWindow::loadFile(const QString& path) {
         loadDomeMaster(path);
     else if (config.isPanoramaName(name))
         loadPanorama(path);
+    else if (config.isEquirectName(name))
+        loadEquirect(path);
     else
         loadDomeMaster(path);
 }
@@ -277,6 +283,10 @@ void QVarnelMainWindow::on_actionFileOpenDomeMaster_triggered() {
 
 void QVarnelMainWindow::on_actionFileOpenPanorama_triggered() {
     openSingle(Layout::Panorama);
+}
+
+void QVarnelMainWindow::on_actionFileOpenEquirect_triggered() {
+    openSingle(Layout::Equirect);
 }
 
 void QVarnelMainWindow::on_actionFileOpenSceneFile_triggered() {

@@ -36,6 +36,7 @@ public:
     bool loadCubeMap(const QString& path);
     bool loadDomeMaster(const QString& path);
     bool loadPanorama(const QString& path);
+    bool loadEquirect(const QString& path);
 
     QVarnelWidget* view() const;
     DomeRenderer& renderer() const;
@@ -59,6 +60,7 @@ public slots:
     void on_actionFileOpenCubeMap_triggered();
     void on_actionFileOpenDomeMaster_triggered();
     void on_actionFileOpenPanorama_triggered();
+    void on_actionFileOpenEquirect_triggered();
     void on_actionFileOpenSceneFile_triggered();
     void on_actionFileSaveImage_triggered();
     void on_actionFileSaveMovie_triggered();

@@ -76,6 +76,10 @@ bool ImageGL::open(const std::string& fileName) {
     stopSequence();
     media_ = parseMediaName(fileName, config_);
     const bool sequence = config_.keywords.isSequenceName(fileName);
+    // A still gets mipmaps, made once after its upload, so that a large picture shown small
+    // (a star field in a small window) is averaged, not sampled. A sequence plays without
+    // them: rebuilding the chain for every frame costs more than a frame period (view_bench).
+    setMipmapsWanted(!sequence);
     if (!load(media_.firstFile)) {
         // The host and stereo substitutions can turn an ordinary name into one that does
         // not exist (with no stereo eye set, "hall_l.jpg" becomes "halljpg"). A still that is

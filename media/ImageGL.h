@@ -49,6 +49,7 @@ public:
 
     // Opens a still image or the sequence its name belongs to (see parseMediaName) and
     // loads the first file. False when the name is no still image or the file can't be read.
+    // A single still is held mipmapped (trilinear minification); sequence frames are not.
     bool open(const std::string& fileName) override;
     // Reads fileName (cropped, scaled to GL_MAX_TEXTURE_SIZE, RGB or RGBA bytes) into the
     // texture. On failure returns false and leaves texture, fileName and loaded as they were.
@@ -96,7 +97,7 @@ private:
     const EnvironmentConfig& config_;
     std::unique_ptr<SequencePlayback> playback_; // a sequence's decoding and frame positions
     DecodedImage frameImage_;                    // the picture being loaded; its storage is reused
-    wexaUtil::GlTexture spareTexture_; // storage kept for a next picture of the same layout
+    wexaUtil::GlTexture spareTexture_;           // storage kept for a next picture of the same layout
     Layout spareLayout_;
 };
 

@@ -50,6 +50,28 @@ private:
     GLint unpackBuffer_ = 0;
 };
 
+// How this GL builds a mipmap chain: glGenerateMipmap (GL 3.0, ARB_framebuffer_object), the
+// GL_GENERATE_MIPMAP texture parameter (GL 1.4), or not at all.
+enum class MipmapGeneration { Call, Parameter, None };
+
+MipmapGeneration mipmapGeneration() {
+    if (epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_framebuffer_object"))
+        return MipmapGeneration::Call;
+    if (epoxy_gl_version() >= 14 || epoxy_has_gl_extension("GL_SGIS_generate_mipmap"))
+        return MipmapGeneration::Parameter;
+    return MipmapGeneration::None;
+}
+
+// Linear magnification, clamped edges; trilinear minification for a mipmapped texture.
+void setSampling(GLenum target, bool mipmapped) {
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (mipmapped && mipmapGeneration() == MipmapGeneration::Parameter)
+        glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
+}
+
 } // namespace
 
 TextureLimits TextureLimits::query() {
@@ -59,6 +81,7 @@ TextureLimits TextureLimits::query() {
                                epoxy_has_gl_extension("GL_NV_texture_rectangle");
     limits.maxTextureSize = glLimit(GL_MAX_TEXTURE_SIZE);
     limits.maxRectangleSize = limits.rectangleTextures ? glLimit(GL_MAX_RECTANGLE_TEXTURE_SIZE) : 0u;
+    limits.anySize2D = epoxy_gl_version() >= 20 || epoxy_has_gl_extension("GL_ARB_texture_non_power_of_two");
     return limits;
 }
 
@@ -87,24 +110,33 @@ std::pair<unsigned, unsigned> TextureGL::fitToMaxSize(unsigned width, unsigned h
 }
 
 TextureGL::Layout TextureGL::layoutFor(unsigned width, unsigned height, GLenum internalFormat, GLenum format) const {
-    return layoutFor(width, height, internalFormat, format, TextureLimits::query(), rectangleAllowed_);
+    const bool mipmapped = mipmapsWanted_ && mipmapGeneration() != MipmapGeneration::None;
+    return layoutFor(width, height, internalFormat, format, TextureLimits::query(), rectangleAllowed_, mipmapped);
 }
 
 TextureGL::Layout TextureGL::layoutFor(unsigned width, unsigned height, GLenum internalFormat, GLenum format,
-                                       const TextureLimits& limits, bool rectangleAllowed) {
+                                       const TextureLimits& limits, bool rectangleAllowed, bool mipmapped) {
     Layout layout;
     layout.internalFormat = internalFormat;
     layout.format = format;
-    const bool rectangle =
-        rectangleAllowed && limits.rectangleTextures && !(isPowerOfTwoSize(width) && isPowerOfTwoSize(height));
+    layout.mipmapped = mipmapped;
+    // Rectangle textures cannot have mipmaps; a mipmapped picture of any size is a 2D texture
+    // of its own size where GL allows it.
+    const bool rectangle = !mipmapped && rectangleAllowed && limits.rectangleTextures &&
+                           !(isPowerOfTwoSize(width) && isPowerOfTwoSize(height));
+    const bool exact2D = mipmapped && limits.anySize2D;
     // Never refuse a picture: shrink it to what the chosen target can hold.
     const unsigned maxSize = rectangle ? limits.maxRectangleSize : limits.maxTextureSize;
     unsigned limit = maxSize > 0 ? maxSize : MaxPaddedSize;
-    if (!rectangle)
+    if (!rectangle && !exact2D)
         limit = std::min(limit, MaxPaddedSize);
     std::tie(layout.width, layout.height) = fitWithin(width, height, limit);
     if (rectangle) {
         layout.target = GL_TEXTURE_RECTANGLE_ARB;
+        layout.textureWidth = layout.width;
+        layout.textureHeight = layout.height;
+    } else if (exact2D) {
+        layout.target = GL_TEXTURE_2D;
         layout.textureWidth = layout.width;
         layout.textureHeight = layout.height;
     } else {
@@ -127,20 +159,19 @@ void TextureGL::applyLayout(const Layout& layout) {
     textureWidth_ = layout.textureWidth;
     textureHeight_ = layout.textureHeight;
     scaleTexCoords_ = layout.scaleTexCoords;
+    mipmapped_ = layout.mipmapped;
 }
 
 bool TextureGL::createWouldAllocate(unsigned width, unsigned height, GLenum internalFormat, GLenum format) const {
+    const bool mipmapped = mipmapsWanted_ && mipmapGeneration() != MipmapGeneration::None;
     return !(texture_ && width == width_ && height == height_ && internalFormat == internalFormat_ &&
-             format == format_);
+             format == format_ && mipmapped == mipmapped_);
 }
 
 wexaUtil::GlTexture TextureGL::allocateStorage(const Layout& layout) {
     wexaUtil::GlTexture texture = wexaUtil::makeGlTexture();
     glBindTexture(layout.target, texture.get());
-    glTexParameteri(layout.target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(layout.target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(layout.target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(layout.target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setSampling(layout.target, layout.mipmapped);
     TightUnpack unpack;
     glTexImage2D(layout.target, 0, static_cast<GLint>(layout.internalFormat), static_cast<GLsizei>(layout.textureWidth),
                  static_cast<GLsizei>(layout.textureHeight), 0, layout.format, GL_UNSIGNED_BYTE, nullptr);
@@ -157,6 +188,7 @@ TextureGL::Layout TextureGL::currentLayout() const {
     layout.scaleTexCoords = scaleTexCoords_;
     layout.internalFormat = internalFormat_;
     layout.format = format_;
+    layout.mipmapped = mipmapped_;
     return layout;
 }
 
@@ -183,34 +215,48 @@ void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, G
 
     texture_ = wexaUtil::makeGlTexture();
     glBindTexture(target_, texture_.get());
-    glTexParameteri(target_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(target_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(target_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(target_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setSampling(target_, mipmapped_);
 
     TightUnpack unpack;
     const auto texW = static_cast<GLsizei>(textureWidth_), texH = static_cast<GLsizei>(textureHeight_);
     if (pixels && (textureWidth_ != width_ || textureHeight_ != height_)) {
-        // Padded: the picture in the first rows and columns, the rest zero, and a one-pixel
-        // guard copy of the picture's right column and bottom row so that linear filtering at
-        // the picture's edge does not blend in the padding.
-        const std::size_t bpp = bytesPerPixel(format_);
-        std::vector<unsigned char> padded(static_cast<std::size_t>(textureWidth_) * textureHeight_ * bpp, 0);
-        const std::size_t rowBytes = width_ * bpp, texRowBytes = textureWidth_ * bpp;
-        for (unsigned y = 0; y < height_; ++y) {
-            unsigned char* row = padded.data() + y * texRowBytes;
-            std::memcpy(row, pixels + y * rowBytes, rowBytes);
-            if (textureWidth_ > width_)
-                std::memcpy(row + rowBytes, row + rowBytes - bpp, bpp);
-        }
-        if (textureHeight_ > height_)
-            std::memcpy(padded.data() + height_ * texRowBytes, padded.data() + (height_ - 1) * texRowBytes,
-                        std::min(texRowBytes, rowBytes + bpp));
+        const std::vector<unsigned char> padded = paddedPixels(pixels);
         glTexImage2D(target_, 0, static_cast<GLint>(internalFormat_), texW, texH, 0, format_, GL_UNSIGNED_BYTE,
                      padded.data());
     } else {
         glTexImage2D(target_, 0, static_cast<GLint>(internalFormat_), texW, texH, 0, format_, GL_UNSIGNED_BYTE, pixels);
     }
+    if (pixels)
+        regenerateMipmaps();
+}
+
+std::vector<unsigned char> TextureGL::paddedPixels(const unsigned char* pixels) const {
+    // The picture in the first rows and columns. Without mipmaps the rest is zero but for a
+    // one-pixel guard copy of the right column and bottom row, so that linear filtering at the
+    // picture's edge does not blend in the padding; with mipmaps the edge pixels fill the
+    // whole padding, as coarser levels average wider and wider blocks.
+    const std::size_t bpp = bytesPerPixel(format_);
+    std::vector<unsigned char> padded(static_cast<std::size_t>(textureWidth_) * textureHeight_ * bpp, 0);
+    const std::size_t rowBytes = width_ * bpp, texRowBytes = textureWidth_ * bpp;
+    const unsigned columnsAfter = textureWidth_ > width_ ? (mipmapped_ ? textureWidth_ - width_ : 1u) : 0u;
+    const unsigned rowsAfter = textureHeight_ > height_ ? (mipmapped_ ? textureHeight_ - height_ : 1u) : 0u;
+    for (unsigned y = 0; y < height_; ++y) {
+        unsigned char* row = padded.data() + y * texRowBytes;
+        std::memcpy(row, pixels + y * rowBytes, rowBytes);
+        for (unsigned x = 0; x < columnsAfter; ++x)
+            std::memcpy(row + rowBytes + x * bpp, row + rowBytes - bpp, bpp);
+    }
+    const std::size_t lastRowBytes = rowBytes + columnsAfter * bpp;
+    for (unsigned y = 0; y < rowsAfter; ++y)
+        std::memcpy(padded.data() + (height_ + y) * texRowBytes, padded.data() + (height_ - 1) * texRowBytes,
+                    lastRowBytes);
+    return padded;
+}
+
+void TextureGL::regenerateMipmaps() const {
+    // The GL_GENERATE_MIPMAP parameter, where that is the way, rebuilt the chain already.
+    if (mipmapped_ && mipmapGeneration() == MipmapGeneration::Call)
+        glGenerateMipmap(target_);
 }
 
 void TextureGL::writeGuardBorder(const unsigned char* pixels) {
@@ -240,10 +286,17 @@ void TextureGL::upload(const unsigned char* pixels) {
         return;
     glBindTexture(target_, texture_.get());
     TightUnpack unpack;
-    glTexSubImage2D(target_, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), format_,
-                    GL_UNSIGNED_BYTE, pixels);
-    if (target_ == GL_TEXTURE_2D && scaleTexCoords_)
-        writeGuardBorder(pixels);
+    if (mipmapped_ && target_ == GL_TEXTURE_2D && scaleTexCoords_) {
+        const std::vector<unsigned char> padded = paddedPixels(pixels);
+        glTexSubImage2D(target_, 0, 0, 0, static_cast<GLsizei>(textureWidth_), static_cast<GLsizei>(textureHeight_),
+                        format_, GL_UNSIGNED_BYTE, padded.data());
+    } else {
+        glTexSubImage2D(target_, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), format_,
+                        GL_UNSIGNED_BYTE, pixels);
+        if (target_ == GL_TEXTURE_2D && scaleTexCoords_)
+            writeGuardBorder(pixels);
+    }
+    regenerateMipmaps();
 }
 
 void TextureGL::copyFromFramebuffer(unsigned width, unsigned height) {

@@ -2,7 +2,9 @@
 // TextureGL: one OpenGL texture that holds a flat picture, and the base of the flat texture
 // sources (still images, image sequences, movies). The texture is a power-of-two padded
 // GL_TEXTURE_2D or an exact-size GL_TEXTURE_RECTANGLE_ARB; bind() loads a texture-matrix
-// scale where needed, so callers always draw with texture coordinates 0 to 1.
+// scale where needed, so callers always draw with texture coordinates 0 to 1. A mipmapped
+// texture (stills: clean when shown smaller than it is) is always a GL_TEXTURE_2D, exact-size
+// where GL takes any size, with trilinear filtering; rectangle textures have no mipmaps.
 //
 // Row order (every source, every file format): pixel rows are passed top row of the picture
 // first, and row 0 of the upload is texture coordinate t = 0. So t = 0 is the TOP edge of the
@@ -21,15 +23,17 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace wexaMedia {
 
 // The GL limits that decide where a picture is held; TextureLimits::query() reads them from the
 // current context, tests and policy code pass their own.
 struct TextureLimits {
-    bool rectangleTextures = false;  // GL_ARB/EXT/NV_texture_rectangle is there
-    unsigned maxTextureSize = 0;     // GL_MAX_TEXTURE_SIZE (0: unknown)
-    unsigned maxRectangleSize = 0;   // GL_MAX_RECTANGLE_TEXTURE_SIZE (0: unknown)
+    bool rectangleTextures = false; // GL_ARB/EXT/NV_texture_rectangle is there
+    unsigned maxTextureSize = 0;    // GL_MAX_TEXTURE_SIZE (0: unknown)
+    unsigned maxRectangleSize = 0;  // GL_MAX_RECTANGLE_TEXTURE_SIZE (0: unknown)
+    bool anySize2D = false;         // GL_TEXTURE_2D takes sizes that are no power of two
     static TextureLimits query();
 };
 
@@ -68,6 +72,12 @@ public:
     // When false, create() always uses GL_TEXTURE_2D (padded), as on a GL without
     // GL_ARB_texture_rectangle. Default true. Takes effect at the next texture creation.
     void setRectangleTexturesAllowed(bool allowed) { rectangleAllowed_ = allowed; }
+    // When true, the next texture created is a GL_TEXTURE_2D with a full mipmap chain,
+    // regenerated after every upload, and trilinear minification. Default false.
+    void setMipmapsWanted(bool wanted) { mipmapsWanted_ = wanted; }
+    bool mipmapsWanted() const { return mipmapsWanted_; }
+    // The texture held now has mipmaps.
+    bool mipmapped() const { return mipmapped_; }
 
     GLuint texture() const { return texture_.get(); }
     unsigned textureWidth() const { return textureWidth_; }
@@ -102,17 +112,19 @@ public:
         bool scaleTexCoords = false;
         GLenum internalFormat = GL_RGB;
         GLenum format = GL_RGB;
+        bool mipmapped = false;
         bool operator==(const Layout& o) const {
             return target == o.target && width == o.width && height == o.height && textureWidth == o.textureWidth &&
                    textureHeight == o.textureHeight && scaleTexCoords == o.scaleTexCoords &&
-                   internalFormat == o.internalFormat && format == o.format;
+                   internalFormat == o.internalFormat && format == o.format && mipmapped == o.mipmapped;
         }
     };
     // The layout of a picture under the given limits: a rectangle texture of the exact size
     // when rectangles are allowed and available and the size is not a power of two, else a
     // padded GL_TEXTURE_2D; a picture larger than the chosen target holds is scaled to fit.
+    // Mipmapped: always GL_TEXTURE_2D, at the exact size when the GL takes any 2D size.
     static Layout layoutFor(unsigned width, unsigned height, GLenum internalFormat, GLenum format,
-                            const TextureLimits& limits, bool rectangleAllowed = true);
+                            const TextureLimits& limits, bool rectangleAllowed = true, bool mipmapped = false);
 
 protected:
     // layoutFor() under this context's limits and this texture's rectangle setting.
@@ -129,6 +141,12 @@ protected:
 
     // Refreshes the padded texture's guard column and row from the picture's edge pixels.
     void writeGuardBorder(const unsigned char* pixels);
+    // The picture at the start of a texture-sized buffer. The padding is zero but for a guard
+    // copy of the edge column and row, or, with mipmaps (whose coarse levels average the
+    // padding in), the edge pixels repeated over the whole padding.
+    std::vector<unsigned char> paddedPixels(const unsigned char* pixels) const;
+    // Rebuilds the mipmap chain from level 0 of the bound texture (mipmapped textures only).
+    void regenerateMipmaps() const;
 
     wexaUtil::GlTexture texture_;
     std::string fileName_;
@@ -142,11 +160,13 @@ protected:
     unsigned height_ = 0;
     bool loaded_ = false;
     bool alpha_ = false; // the picture's alpha is meaningful (create() sets it from format)
+    bool mipmapped_ = false;
 
 private:
     void applyLayout(const Layout& layout);
 
     bool rectangleAllowed_ = true;
+    bool mipmapsWanted_ = false;
 };
 
 } // namespace wexaMedia

@@ -38,6 +38,8 @@ std::vector<ConfigKey> configKeys(EnvironmentConfig& c) {
         {FileName, "CubeMapBottom", &faces[5], {"@bottom"}, Lower},
         {FileName, "DomeMasterKeyword", &c.keywords.domeMaster, {"@dmst"}, Lower},
         {FileName, "PanoramaKeyword", &c.keywords.panorama, {"@pano"}, Lower},
+        // The full-sphere 2:1 form of 360-degree video, a layout of its own beside the band.
+        {FileName, "EquirectKeyword", &c.keywords.equirect, {"@equi"}, Lower},
         {FileName, "SlicedKeyword", &c.slicedKeyword, {"@slic"}, Lower},
         {FileName, "SequencePrefix", &c.keywords.sequencePrefix, {"#"}, Lower},
         {FileName, "StereoLeftKeyword", &c.stereoLeftKeyword, {"_l."}, Lower},
@@ -154,6 +156,10 @@ bool EnvironmentConfig::isDomeMasterName(const std::string& name) const {
 
 bool EnvironmentConfig::isPanoramaName(const std::string& name) const {
     return keywords.isPanoramaName(name);
+}
+
+bool EnvironmentConfig::isEquirectName(const std::string& name) const {
+    return keywords.isEquirectName(name);
 }
 
 bool EnvironmentConfig::isSequenceName(const std::string& name) const {

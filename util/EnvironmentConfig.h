@@ -1,6 +1,6 @@
 #pragma once
 // The installation's environment configuration ("global.ini"): the keywords that classify
-// content file names (cube faces, dome master, panorama, sequences, stereo eyes), the host
+// content file names (cube faces, dome master, panorama, equirect, sequences, stereo eyes), the host
 // names used to rewrite names per machine, and the shared folders. Read once per process,
 // defaulted, and written back with every key.
 #include "util/FileNameKeywords.h"
@@ -20,6 +20,7 @@ public:
     bool isCubeFaceName(const std::string& name) const;
     bool isDomeMasterName(const std::string& name) const;
     bool isPanoramaName(const std::string& name) const;
+    bool isEquirectName(const std::string& name) const;
     bool isSequenceName(const std::string& name) const;
 
     // Replaces both stereo keywords in the lower-cased name by replacement (or by this
@@ -36,7 +37,7 @@ public:
     static std::string locateConfigFile();
 
     std::string configPath;
-    // The face, dome-master, panorama and sequence keywords.
+    // The face, dome-master, panorama, equirect and sequence keywords.
     FileNameKeywords keywords;
     std::string slicedKeyword;
     std::string stereoLeftKeyword;

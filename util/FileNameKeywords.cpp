@@ -32,6 +32,10 @@ bool FileNameKeywords::isPanoramaName(const std::string& name) const {
     return containsKeyword(toLower(name), panorama);
 }
 
+bool FileNameKeywords::isEquirectName(const std::string& name) const {
+    return containsKeyword(toLower(name), equirect);
+}
+
 bool FileNameKeywords::isSequenceName(const std::string& name) const {
     return containsKeyword(toLower(name), sequencePrefix);
 }
@@ -41,6 +45,8 @@ FaceKind FileNameKeywords::faceKind(const std::string& name) const {
         return FaceKind::DomeMaster;
     if (isPanoramaName(name))
         return FaceKind::Panorama;
+    if (isEquirectName(name))
+        return FaceKind::Equirect;
     if (isCubeFaceName(name))
         return FaceKind::CubeFace;
     return FaceKind::None;

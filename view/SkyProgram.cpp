@@ -118,11 +118,39 @@ vec2 pictureCoordinate(vec3 p) {
 #endif
 }
 vec4 sampleSky(vec3 p) {
-    vec4 st = gl_TextureMatrix[0] * vec4(pictureCoordinate(p), 0.0, 1.0);
+    vec2 c = pictureCoordinate(p);
+    vec4 st = gl_TextureMatrix[0] * vec4(c, 0.0, 1.0);
+#if defined(GL_ARB_shader_texture_lod) && defined(MIPMAPPED) && !defined(LAYOUT_DOMEMASTER)
+    // A mipmapped picture picks its level from the coordinate's change between neighbouring
+    // pixels (p is a unit direction). The longitude column jumps from 1 to 0 at the back, which would pick the
+    // coarsest level along the seam: take the change of the column shifted by half a turn
+    // where that is the smaller one.
+    vec2 shifted = vec2(fract(c.x + 0.5), c.y);
+    vec2 dx = dFdx(c), dy = dFdy(c);
+    vec2 dxShifted = dFdx(shifted), dyShifted = dFdy(shifted);
+    if (abs(dxShifted.x) < abs(dx.x))
+        dx.x = dxShifted.x;
+    if (abs(dyShifted.x) < abs(dy.x))
+        dy.x = dyShifted.x;
+    // Towards the poles a row spans ever less of the sky: the column's change is measured on
+    // the sphere (times the cosine of the latitude), so that the level follows the sky's
+    // detail rather than the row's stretching, which would blur the polar caps.
+    float across = length(p.xz);
+    dx.x *= across;
+    dy.x *= across;
+    dx = (gl_TextureMatrix[0] * vec4(dx, 0.0, 0.0)).xy;
+    dy = (gl_TextureMatrix[0] * vec4(dy, 0.0, 0.0)).xy;
+#if defined(TARGET_RECTANGLE)
+    return texture2DRectGradARB(source, st.xy / st.w, dx, dy);
+#else
+    return texture2DGradARB(source, st.xy / st.w, dx, dy);
+#endif
+#else
 #if defined(TARGET_RECTANGLE)
     return texture2DRect(source, st.xy / st.w);
 #else
     return texture2D(source, st.xy / st.w);
+#endif
 #endif
 }
 #endif
@@ -132,10 +160,15 @@ void main() {
 }
 )";
 
-std::string fragmentSource(const SkyProgram::Parameters& p) {
+std::string fragmentSource(const SkyProgram::Parameters& p, bool mipmapped) {
     std::string source = "#version 120\n";
     if (p.target == GL_TEXTURE_RECTANGLE)
         source += "#extension GL_ARB_texture_rectangle : require\n#define TARGET_RECTANGLE\n";
+    // Explicit derivatives for mipmapped pictures where the GL has them (see sampleSky); a
+    // picture without mipmaps (a playing sequence or movie) is sampled the plain way.
+    if (mipmapped) {
+        source += "#extension GL_ARB_shader_texture_lod : enable\n#define MIPMAPPED\n";
+    }
     switch (p.layout) {
     case SkyLayout::CubeMap: source += "#define LAYOUT_CUBE\n"; break;
     case SkyLayout::DomeMaster: source += "#define LAYOUT_DOMEMASTER\n"; break;
@@ -162,9 +195,9 @@ wexaUtil::GlShader compile(GLenum type, const std::string& source) {
     return shader;
 }
 
-wexaUtil::GlProgram link(const SkyProgram::Parameters& parameters) {
+wexaUtil::GlProgram link(const SkyProgram::Parameters& parameters, bool mipmapped) {
     const wexaUtil::GlShader vertex = compile(GL_VERTEX_SHADER, VertexSource);
-    const wexaUtil::GlShader fragment = compile(GL_FRAGMENT_SHADER, fragmentSource(parameters));
+    const wexaUtil::GlShader fragment = compile(GL_FRAGMENT_SHADER, fragmentSource(parameters, mipmapped));
     if (!vertex || !fragment)
         return {};
     wexaUtil::GlProgram program(glCreateProgram());
@@ -178,9 +211,18 @@ wexaUtil::GlProgram link(const SkyProgram::Parameters& parameters) {
     return program;
 }
 
-int variantKey(const SkyProgram::Parameters& p) {
+int variantKey(const SkyProgram::Parameters& p, bool mipmapped) {
     const int target = p.target == GL_TEXTURE_RECTANGLE ? 1 : p.target == GL_TEXTURE_CUBE_MAP ? 2 : 0;
-    return (static_cast<int>(p.layout) * 3 + static_cast<int>(p.projection)) * 3 + target;
+    return ((static_cast<int>(p.layout) * 3 + static_cast<int>(p.projection)) * 3 + target) * 2 + (mipmapped ? 1 : 0);
+}
+
+// Whether the texture bound to unit 0 for target is minified through mipmaps.
+bool boundTextureMipmapped(GLenum target) {
+    if (target != GL_TEXTURE_2D && target != GL_TEXTURE_RECTANGLE)
+        return false;
+    GLint filter = GL_LINEAR;
+    glGetTexParameteriv(target, GL_TEXTURE_MIN_FILTER, &filter);
+    return filter != GL_LINEAR && filter != GL_NEAREST;
 }
 
 } // namespace
@@ -192,10 +234,11 @@ bool SkyProgram::supported() {
 }
 
 GLuint SkyProgram::programFor(const Parameters& parameters) {
-    const int key = variantKey(parameters);
+    const bool mipmapped = boundTextureMipmapped(parameters.target);
+    const int key = variantKey(parameters, mipmapped);
     auto found = programs_.find(key);
     if (found == programs_.end())
-        found = programs_.emplace(key, link(parameters)).first;
+        found = programs_.emplace(key, link(parameters, mipmapped)).first;
     return found->second.get();
 }
 

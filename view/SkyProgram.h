@@ -35,14 +35,15 @@ public:
     static bool supported();
 
     // Draws the current viewport full with the sky: the bound texture of unit 0 read through
-    // its texture matrix, modulated by the current colour. False (nothing drawn) when the
-    // program cannot be built.
+    // its texture matrix, modulated by the current colour. A mipmapped texture (by its
+    // minification filter) is read with derivatives that stay small across the longitude seam
+    // and near the poles. False (nothing drawn) when the program cannot be built.
     bool draw(const Parameters& parameters);
 
 private:
     GLuint programFor(const Parameters& parameters);
 
-    // Programs by variant; a failed build is kept as an empty handle so it is tried once.
+    // Programs by variant (parameters and mipmapping); a failed build is kept as an empty handle so it is tried once.
     std::map<int, wexaUtil::GlProgram> programs_;
 };
 

@@ -1,11 +1,17 @@
 // Timing of the dome view: compiling the six sky meshes, and drawing one frame in each
 // render mode at 1920 x 1080 on the current GL (Mesa llvmpipe off-screen here). Each frame
 // figure is also given as a ratio to the named baseline "clear only" (a frame that draws
-// nothing but the background), measured in the same run.
+// nothing but the background), measured in the same run. Then the table of every render
+// mode with every layout against the baseline "textured quad": one quad covering the same
+// view with the same texture (the same picture opened in a source of the same kind), for the
+// per-pixel sky and for the meshes. Last, what mipmaps would cost a playing 4K frame.
 #include "view/DisplayListCache.h"
 #include "view/DomeMesh.h"
 #include "view/MeshGL.h"
 #include "view/DomeRenderer.h"
+#include "media/ImageCubeGL.h"
+#include "media/ImageGL.h"
+#include "util/EnvironmentConfig.h"
 #include "tests/support/EglOffscreen.h"
 
 #include <OpenImageIO/imageio.h>
@@ -16,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +64,123 @@ void setOverlays(DomeRenderer& renderer, bool on) {
     o.setHorizonVisible(on);
     o.setSafeAreaVisible(on);
     o.setMaskVisible(on);
+}
+
+// One quad over the whole viewport with the source's texture: texture coordinates 0 to 1 for
+// a flat picture, the front face's directions for a cube.
+void drawTexturedQuad(wexaMedia::SkySource& source, bool cube, int width, int height) {
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColor3f(1, 1, 1);
+    source.bind();
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    glBegin(GL_QUADS);
+    for (const auto& c : corners) {
+        if (cube)
+            glTexCoord3f(c[0], c[1], -1.0f);
+        else
+            glTexCoord2f((c[0] + 1) * 0.5f, (1 - c[1]) * 0.5f);
+        glVertex2f(c[0], c[1]);
+    }
+    glEnd();
+    source.unbind();
+}
+
+// Every render mode with every layout, per-pixel and meshes, as ratios to one textured quad
+// with the same texture.
+void layoutTable(const std::string& folder) {
+    struct Layout {
+        const char* name;
+        wexaMedia::SkyLayout layout;
+        std::string file;
+    };
+    const Layout layouts[] = {
+        {"dome master 2048^2", wexaMedia::SkyLayout::DomeMaster, folder + "/dome.png"},
+        {"band 4096x1024", wexaMedia::SkyLayout::Panorama, folder + "/pano.png"},
+        {"equirect 4096x2048", wexaMedia::SkyLayout::Equirect, folder + "/equi.png"},
+        {"cube 6 x 1024^2", wexaMedia::SkyLayout::CubeMap, folder + "/cube@front.png"},
+    };
+    struct Mode {
+        const char* name;
+        RenderMode mode;
+    };
+    const Mode modes[] = {{"Camera", RenderMode::Camera},
+                          {"Sliced", RenderMode::Sliced},
+                          {"CubeFace", RenderMode::CubeFace},
+                          {"DomeMaster", RenderMode::DomeMaster},
+                          {"Panorama", RenderMode::Panorama}};
+    const int width = 1920, height = 1080, repeats = 10;
+
+    std::printf("\nframe at 1920 x 1080, ratio to the baseline \"textured quad\" (one quad over the view with the "
+                "same texture); per-pixel sky / meshes; overlays off\n");
+    std::printf("%-20s %10s", "layout", "quad ms");
+    for (const Mode& m : modes)
+        std::printf(" %15s", m.name);
+    std::printf("\n");
+    for (const Layout& l : layouts) {
+        const bool cube = l.layout == wexaMedia::SkyLayout::CubeMap;
+        double quad = 0;
+        {
+            std::unique_ptr<wexaMedia::SkySource> source;
+            if (cube)
+                source = std::make_unique<wexaMedia::ImageCubeGL>(EnvironmentConfig::instance());
+            else
+                source = std::make_unique<wexaMedia::ImageGL>(EnvironmentConfig::instance());
+            if (!source->open(l.file)) {
+                std::printf("%s: open failed\n", l.name);
+                continue;
+            }
+            quad = millisecondsOf([&] { drawTexturedQuad(*source, cube, width, height); }, repeats);
+        }
+        DomeRenderer renderer;
+        renderer.resize(width, height);
+        setOverlays(renderer, false);
+        renderer.setShowInfo(false);
+        renderer.setCameraAngles(30.0f, 0.0f, 60.0f);
+        if (!renderer.load(l.layout, l.file)) {
+            std::printf("%s: load failed\n", l.name);
+            continue;
+        }
+        std::printf("%-20s %10.2f", l.name, quad);
+        for (const Mode& m : modes) {
+            renderer.setRenderMode(m.mode);
+            renderer.setPerPixelSky(true);
+            const double perPixel = millisecondsOf([&] { renderer.draw(); }, repeats);
+            const bool drewPerPixel = renderer.sky().drewPerPixel();
+            renderer.setPerPixelSky(false);
+            const double meshes = millisecondsOf([&] { renderer.draw(); }, repeats);
+            std::printf("   %5.2f%s / %5.2f", perPixel / quad, drewPerPixel ? "" : "*", meshes / quad);
+        }
+        std::printf("\n");
+    }
+    std::printf("(* the per-pixel sky was not drawn in that cell)\n");
+}
+
+// What mipmaps would cost a sequence or movie frame: replacing a 3840 x 2160 RGBA texture's
+// picture with and without rebuilding its mipmap chain, against the 33.3 ms of a frame at 30
+// frames a second.
+void mipmapUploadCost() {
+    const unsigned width = 3840, height = 2160;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(i * 7);
+    double ms[2] = {0, 0};
+    for (int mipmapped = 0; mipmapped < 2; ++mipmapped) {
+        wexaMedia::TextureGL texture;
+        texture.setMipmapsWanted(mipmapped == 1);
+        texture.create(width, height, GL_RGBA, GL_RGBA, pixels.data());
+        ms[mipmapped] = millisecondsOf([&] { texture.upload(pixels.data()); }, 10);
+    }
+    std::printf("\nupload of a 3840 x 2160 RGBA frame: %.2f ms plain (baseline), %.2f ms with the mipmap chain "
+                "rebuilt (%.2f x); the mipmaps alone take %.2f of a 30 fps frame period\n",
+                ms[0], ms[1], ms[1] / ms[0], (ms[1] - ms[0]) / (1000.0 / 30.0));
 }
 
 } // namespace
@@ -105,6 +229,7 @@ int main() {
     const std::string panorama = folder + "/pano.png";
     writeImage(domeMaster, 2048, 2048, 40);
     writeImage(panorama, 4096, 1024, 80);
+    writeImage(folder + "/equi.png", 4096, 2048, 60);
     for (const char* face : {"front", "back", "left", "right", "top", "bottom"})
         writeImage(folder + "/cube@" + face + ".png", 1024, 1024, 120);
 
@@ -165,6 +290,8 @@ int main() {
             }
         }
     }
+    layoutTable(folder);
+    mipmapUploadCost();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;

@@ -74,6 +74,10 @@ TEST_F(CommandLineTest, OptionsActInOrderAndTheLaterOneWins) {
          RenderMode::DomeMaster,
          CubeFace::Front,
          wexaMedia::SourceKind::PanoramaImage},
+        {{"-inputDomeMaster", QString(), "-inputEquirect", QString(), "-viewCamera"},
+         RenderMode::Camera,
+         CubeFace::Front,
+         wexaMedia::SourceKind::EquirectImage},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -94,6 +98,8 @@ TEST_F(CommandLineTest, OptionsActInOrderAndTheLaterOneWins) {
 
 TEST_F(CommandLineTest, AValueOptionStandingLastIsIgnored) {
     apply({"-inputDomeMaster", image, "-inputPanorama"});
+    EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::DomeMasterImage);
+    apply({"-inputEquirect"});
     EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::DomeMasterImage);
     apply({"-encoder"});
     EXPECT_EQ(renderer().movieOption().encoder, std::string());

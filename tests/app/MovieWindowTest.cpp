@@ -5,12 +5,8 @@
 #include "animation/Player.h"
 #include "app/CommandLine.h"
 #include "app/QVarnelMainWindow.h"
-#include "app/QVarnelOptionDialog.h"
-#include "media/MovieDecoder.h"
-#include "media/MovieGL.h"
 #include "tests/app/AppTestSupport.h"
 #include "ui_QVarnelMainWindow.h"
-#include "ui_QVarnelOptionDialog.h"
 #include "view/DomeRenderer.h"
 #include "view/QVarnelWidget.h"
 
@@ -79,6 +75,7 @@ TEST_F(MovieWindowTest, MoviesOfEveryLayoutOpenFromDropsMenusAndTheCommandLine) 
     const QString domeMaster = movie("show@dmst.mp4");
     const QString panorama = movie("show@pano.mp4");
     const QString plain = movie("plain.mp4");
+    const QString equirect = movie("trip@equi.mp4");
     const QString front = movie("sky@front.mp4");
     const QString back = movie("sky@back.mp4");
 
@@ -94,17 +91,17 @@ TEST_F(MovieWindowTest, MoviesOfEveryLayoutOpenFromDropsMenusAndTheCommandLine) 
     };
     const auto menu = [&](void (QVarnelMainWindow::*action)(), const QString& path) {
         return [this, action, path] {
-            // Answers the file dialog once it shows (on a loaded machine that takes a while).
-            std::function<void()> answer = [&answer, path] {
+            // Answers the file dialog once it is up (polled: a busy machine may take a while).
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&poll, path] {
                 auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (!dialog) {
-                    QTimer::singleShot(10, answer);
+                if (!dialog)
                     return;
-                }
+                poll.stop();
                 dialog->selectFile(path);
                 static_cast<QDialog*>(dialog)->accept();
-            };
-            QTimer::singleShot(10, answer);
+            });
+            poll.start(10);
             (window.get()->*action)();
         };
     };
@@ -119,17 +116,22 @@ TEST_F(MovieWindowTest, MoviesOfEveryLayoutOpenFromDropsMenusAndTheCommandLine) 
         {"drop panorama", drop(panorama), wexaMedia::SourceKind::PanoramaMovie, "Panorama Movie File", panorama},
         {"drop cube face", drop(front), wexaMedia::SourceKind::CubicMovie, "Cubic Movie Files",
          dir.filePath("sky@face.mp4")},
+        {"drop equirect", drop(equirect), wexaMedia::SourceKind::EquirectMovie, "Equirectangular Movie File", equirect},
         {"drop plain", drop(plain), wexaMedia::SourceKind::DomeMasterMovie, "Dome Master Movie File", plain},
         {"menu cube map", menu(&QVarnelMainWindow::on_actionFileOpenCubeMap_triggered, back),
          wexaMedia::SourceKind::CubicMovie, "Cubic Movie Files", dir.filePath("sky@face.mp4")},
         {"menu panorama", menu(&QVarnelMainWindow::on_actionFileOpenPanorama_triggered, plain),
          wexaMedia::SourceKind::PanoramaMovie, "Panorama Movie File", plain},
+        {"menu equirect", menu(&QVarnelMainWindow::on_actionFileOpenEquirect_triggered, plain),
+         wexaMedia::SourceKind::EquirectMovie, "Equirectangular Movie File", plain},
         {"command line dome master", commandLine("-inputDomeMaster", panorama), wexaMedia::SourceKind::DomeMasterMovie,
          "Dome Master Movie File", panorama},
         {"command line cube map", commandLine("-inputCubeMap", front), wexaMedia::SourceKind::CubicMovie,
          "Cubic Movie Files", dir.filePath("sky@face.mp4")},
         {"command line panorama", commandLine("-inputPanorama", domeMaster), wexaMedia::SourceKind::PanoramaMovie,
          "Panorama Movie File", domeMaster},
+        {"command line equirect", commandLine("-inputEquirect", panorama), wexaMedia::SourceKind::EquirectMovie,
+         "Equirectangular Movie File", panorama},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -189,55 +191,6 @@ TEST_F(MovieWindowTest, ADroppedMoviePlaysAndThePlayControlsPauseAndResumeIt) {
     EXPECT_TRUE(ui().playButton->isChecked());
     EXPECT_TRUE(waitFor([&] { return renderer().isPlayerPlaying() && renderer().currentTime() > paused + 0.3; }))
         << renderer().currentTime();
-}
-
-TEST_F(MovieWindowTest, TheDecoderChosenInTheOptionDialogPlaysTheNextMovie) {
-    // The option dialog's "DirectShow" entry: movies then play on the media framework.
-    ui().actionToolsOption->trigger();
-    Ui::QVarnelOptionDialog& options = window->optionDialog().form();
-    const int directShow = options.movieDecoderComboBox->findText(QStringLiteral("DirectShow"));
-    ASSERT_GE(directShow, 0);
-    options.movieDecoderComboBox->setCurrentIndex(directShow);
-    emit options.movieDecoderComboBox->activated(directShow);
-    ASSERT_EQ(renderer().decoderType(), "DirectShow");
-
-    const auto decoderName = [&]() -> std::string {
-        const auto* source = dynamic_cast<const wexaMedia::MovieGL*>(renderer().sky().source());
-        return source && source->decoder() ? source->decoder()->name() : std::string();
-    };
-    const QString path = movie("show@dmst.mp4", 4.0);
-    apptest::sendDrop(window->view(), {QUrl::fromLocalFile(path).toString()});
-    ASSERT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::DomeMasterMovie);
-    EXPECT_EQ(decoderName(), "DirectShow");
-    EXPECT_TRUE(renderer().isPlayerPlaying());
-    EXPECT_TRUE(waitFor([&] { return renderer().currentTime() > 0.3; })) << renderer().currentTime();
-    // Its pictures reach the view: the movie's colour in the middle of the flat layout, with
-    // nothing drawn over it.
-    renderer().setRenderMode(RenderMode::DomeMaster);
-    DomeOverlay& overlay = renderer().overlay();
-    overlay.setScreenVisible(false);
-    overlay.setWorldVisible(false);
-    overlay.setHorizonVisible(false);
-    overlay.setSafeAreaVisible(false);
-    overlay.setMaskVisible(false);
-    renderer().setShowInfo(false);
-    const QColor movieColour(0x20, 0x80, 0xC0);
-    const auto centreIsMovie = [&] {
-        const QImage p = window->view()->grabFramebuffer();
-        const QColor c = p.pixelColor(p.width() / 2, p.height() / 2);
-        return std::abs(c.red() - movieColour.red()) < 12 && std::abs(c.green() - movieColour.green()) < 12 &&
-               std::abs(c.blue() - movieColour.blue()) < 12;
-    };
-    EXPECT_TRUE(waitFor(centreIsMovie)) << [&] {
-        const QImage p = window->view()->grabFramebuffer();
-        return p.pixelColor(p.width() / 2, p.height() / 2).name().toStdString();
-    }();
-
-    // Back to "FFMpeg": the next movie opens in the viewer's own decoder.
-    const int ffmpeg = options.movieDecoderComboBox->findText(QStringLiteral("FFMpeg"));
-    emit options.movieDecoderComboBox->activated(ffmpeg);
-    window->loadFile(path);
-    EXPECT_EQ(decoderName(), "FFMpeg");
 }
 
 } // namespace

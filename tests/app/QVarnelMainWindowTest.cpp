@@ -14,9 +14,12 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -71,6 +74,7 @@ TEST_F(QVarnelMainWindowTest, FormHoldsTheMenusActionsAndControls) {
         {ui().actionFileOpenCubeMap, "Open &Cube Map Files...", "Ctrl+C", false, true},
         {ui().actionFileOpenDomeMaster, "Open &Dome Master...", "Ctrl+D", false, true},
         {ui().actionFileOpenPanorama, "Open &Panorama...", "Ctrl+P", false, true},
+        {ui().actionFileOpenEquirect, "Open &Equirectangular...", "Ctrl+E", false, true},
         {ui().actionFileOpenSceneFile, "Open &Lightwave3D Scene...", "Ctrl+L", false, false},
         {ui().actionFileSaveImage, "Save As Image...", "Ctrl+S", false, false},
         {ui().actionFileSaveMovie, "Save As Movie...", "Ctrl+Shift+S", false, false},
@@ -150,6 +154,10 @@ TEST_F(QVarnelMainWindowTest, LoadFileChoosesTheLayoutByName) {
         // Cube faces are tested first here (unlike the face kind of a name).
         {QStringLiteral("x@pano@front.png"), wexaMedia::SourceKind::CubicImage},
         {QStringLiteral("x@dmst@pano.png"), wexaMedia::SourceKind::DomeMasterImage},
+        {QStringLiteral("trip@EQUI.png"), wexaMedia::SourceKind::EquirectImage},
+        // The equirect keyword is looked for after the panorama's, and after the faces.
+        {QStringLiteral("x@pano@equi.png"), wexaMedia::SourceKind::PanoramaImage},
+        {QStringLiteral("x@dmst@equi.png"), wexaMedia::SourceKind::DomeMasterImage},
         {QStringLiteral("plain.png"), wexaMedia::SourceKind::DomeMasterImage},
     };
     for (const Case& c : cases) {
@@ -187,6 +195,77 @@ TEST_F(QVarnelMainWindowTest, LoadedPictureIsDrawn) {
     const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
     EXPECT_GT(centre.green(), 200);
     EXPECT_LT(centre.red(), 60);
+}
+
+// A full-sphere picture: red above the horizon (rows 0..15), blue below it (rows 16..31).
+QString writeSkyAndGround(const QString& folder, const QString& name) {
+    QImage image(64, 32, QImage::Format_RGB888);
+    image.fill(QColor(0, 0, 255));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixelColor(x, y, QColor(255, 0, 0));
+    const QString path = folder + QStringLiteral("/") + name;
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+TEST_F(QVarnelMainWindowTest, AnEquirectOpensFromTheMenuAndShowsOnlyTheSkyOnTheDome) {
+    // The entry stands with the other single-layout entries of the File menu.
+    const QList<QAction*> file = ui().menuFile->actions();
+    ASSERT_TRUE(file.contains(ui().actionFileOpenEquirect));
+    EXPECT_EQ(file.indexOf(ui().actionFileOpenEquirect), file.indexOf(ui().actionFileOpenPanorama) + 1);
+
+    renderer().overlay().setScreenVisible(false);
+    renderer().overlay().setWorldVisible(false);
+    renderer().overlay().setHorizonVisible(false);
+    renderer().overlay().setSafeAreaVisible(false);
+    renderer().overlay().setMaskVisible(false);
+    renderer().setShowInfo(false);
+    window->on_actionViewDomeMaster_triggered();
+    window->loadFiles({apptest::writeImage(dir, "a.png", Qt::green)});
+    const QString path = writeSkyAndGround(dir.path(), "trip.png");
+    withModal([&] { ui().actionFileOpenEquirect->trigger(); },
+              [&](QWidget* modal) {
+                  auto* dialog = qobject_cast<QFileDialog*>(modal);
+                  ASSERT_NE(dialog, nullptr);
+                  dialog->selectFile(path);
+                  static_cast<QDialog*>(dialog)->accept();
+              });
+    EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::EquirectImage);
+    EXPECT_NE(window->windowTitle().indexOf("trip.png"), -1);
+    EXPECT_TRUE(window->slideList().isEmpty());
+
+    // The whole dome is the upper half of the picture: the disc is red from the zenith to the
+    // rim, and no blue (below the horizon) reaches it. Taken as a horizon band, its bottom
+    // rows would fill the rim.
+    const QImage frame = window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB888);
+    const int side = std::min(frame.width(), frame.height());
+    const QPoint centre(frame.width() / 2, frame.height() / 2);
+    int red = 0, blue = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const double r = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) / (side / 2.0);
+            if (r > 0.95)
+                continue;
+            const QColor c = frame.pixelColor(x, y);
+            red += c.red() > 200 && c.blue() < 60;
+            blue += c.blue() > 100;
+        }
+    EXPECT_EQ(blue, 0);
+    EXPECT_GT(red, static_cast<int>(0.9 * 3.14159 * 0.95 * 0.95 * side * side / 4));
+}
+
+TEST_F(QVarnelMainWindowTest, ADroppedEquirectSequencePlaysInItsLayout) {
+    apptest::LowerCaseDir folder;
+    for (int i = 1; i <= 3; ++i)
+        apptest::writeImage(folder.path(), QStringLiteral("trip@equi#%1.png").arg(i, 4, 10, QLatin1Char('0')),
+                            QColor(40 * i, 0, 0), 32, 16);
+    const QString first = folder.filePath("trip@equi#0001.png");
+    apptest::sendDrop(window->view(), {QUrl::fromLocalFile(first).toString()});
+    EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::EquirectImage);
+    // A sequence has a play head: three frames at 30 a second.
+    EXPECT_NEAR(renderer().duration(), 0.1, 1e-6);
+    EXPECT_NE(renderer().informationText().find("Source: Equirectangular Image File"), std::string::npos);
 }
 
 TEST_F(QVarnelMainWindowTest, DroppedFilesLoadAndBecomeTheSlideList) {

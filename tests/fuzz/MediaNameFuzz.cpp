@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.keywords.faces = {"@front", "@back", "@left", "@right", "@top", "@bottom"};
     config.keywords.domeMaster = "@dmst";
     config.keywords.panorama = "@pano";
+    config.keywords.equirect = "@equi";
     config.keywords.sequencePrefix = "#";
     config.stereoLeftKeyword = "_l.";
     config.stereoRightKeyword = "_r.";

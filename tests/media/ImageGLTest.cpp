@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -110,7 +111,8 @@ TEST(ImageGL, JpegReplacesThePictureAtItsOwnSizeCroppedOrWhole) {
     EglOffscreen gl(64, 64);
     ASSERT_TRUE(gl.ok());
     TempFolder dir;
-    // Left half red, right half blue; a size that takes a rectangle texture.
+    // Left half red, right half blue; no power of two: a still is held mipmapped in a 2D
+    // texture of its own size.
     const auto picture = makePicture(60, 30, [](int x, int) { return x < 30 ? 0xFF0000u : 0x0000FFu; });
     ASSERT_TRUE(writePicture(dir.file("halves.jpg"), 60, 30, 3, picture));
     ASSERT_TRUE(writeSolid(dir.file("small.png"), 4, 4, 0x00FF00u));
@@ -123,7 +125,8 @@ TEST(ImageGL, JpegReplacesThePictureAtItsOwnSizeCroppedOrWhole) {
         ASSERT_TRUE(image.load(dir.file("halves.jpg")));
         EXPECT_EQ(image.width(), crop ? 30u : 60u);
         EXPECT_EQ(image.height(), 30u);
-        EXPECT_EQ(image.target(), static_cast<GLenum>(GL_TEXTURE_RECTANGLE_ARB));
+        EXPECT_EQ(image.target(), static_cast<GLenum>(GL_TEXTURE_2D));
+        EXPECT_TRUE(image.mipmapped());
         EXPECT_FALSE(image.hasAlpha());
         int tw = 0, th = 0;
         const auto pixels = texturePixels(image, tw, th);
@@ -147,7 +150,8 @@ TEST(ImageGL, CropThenReloadKeepsTheBlock) {
     ASSERT_TRUE(image.load(image.fileName()));
     EXPECT_EQ(image.width(), 100u);
     EXPECT_EQ(image.height(), 100u);
-    EXPECT_EQ(image.target(), static_cast<GLenum>(GL_TEXTURE_RECTANGLE_ARB));
+    EXPECT_EQ(image.target(), static_cast<GLenum>(GL_TEXTURE_2D));
+    EXPECT_EQ(image.textureWidth(), 100u);
     int tw = 0, th = 0;
     const auto pixels = texturePixels(image, tw, th);
     EXPECT_EQ(rgbAt(pixels, 0), 50u);
@@ -208,6 +212,56 @@ TEST(ImageGL, ReleasedStorageServesTheNextPictureOfTheSameSize) {
     EXPECT_EQ(image.width(), 50u);
     EXPECT_EQ(rgbAt(texturePixels(image, tw, th), 0), 0x00FF00u);
     EXPECT_FALSE(glIsTexture(kept) && kept != image.texture());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Level `level` of the bound 2D texture, RGB bytes.
+std::vector<unsigned char> levelPixels(GLuint texture, int level, int& width, int& height) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!pixels.empty())
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+TEST(ImageGL, AStillIsMipmappedAndASequenceIsNot) {
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    TempFolder dir;
+    // One-pixel black and white checks: every texel of level 1 averages two of each.
+    const auto checks = makePicture(60, 30, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; });
+    ASSERT_TRUE(writePicture(dir.file("checks.png"), 60, 30, 3, checks));
+    ASSERT_TRUE(writePicture(dir.file("seq#0001.png"), 60, 30, 3, checks));
+    ASSERT_TRUE(writePicture(dir.file("seq#0002.png"), 60, 30, 3, checks));
+
+    ImageGL image(EnvironmentConfig::instance());
+    ASSERT_TRUE(image.open(dir.file("checks.png")));
+    ASSERT_TRUE(image.mipmapped());
+    ASSERT_EQ(image.target(), static_cast<GLenum>(GL_TEXTURE_2D));
+    GLint filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter, GL_LINEAR_MIPMAP_LINEAR);
+    int w = 0, h = 0;
+    const auto level1 = levelPixels(image.texture(), 1, w, h);
+    ASSERT_EQ(w, 30);
+    ASSERT_EQ(h, 15);
+    for (std::size_t i = 0; i < level1.size(); ++i)
+        ASSERT_NEAR(level1[i], 128, 2) << i;
+    const auto smallest = levelPixels(image.texture(), 5, w, h);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+
+    // Sequence frames are replaced every frame period: plain linear filtering.
+    image.release();
+    ASSERT_TRUE(image.open(dir.file("seq#0001.png")));
+    ASSERT_NE(image.player(), nullptr);
+    EXPECT_FALSE(image.mipmapped());
+    glBindTexture(image.target(), image.texture());
+    glGetTexParameteriv(image.target(), GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter, GL_LINEAR);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

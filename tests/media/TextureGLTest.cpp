@@ -270,14 +270,46 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TextureGLPaddedUpload,
                                            UploadCase{64, 20, GL_RGB, 64, 64}, UploadCase{3, 70, GL_RGBA, 64, 128},
                                            UploadCase{33, 33, GL_RGB, 64, 64}));
 
+TEST(TextureGL, MipmapsFollowEveryUpload) {
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    TextureGL texture;
+    texture.setMipmapsWanted(true);
+    std::vector<unsigned char> white(100 * 50 * 3, 255), black(100 * 50 * 3, 0);
+    texture.create(100, 50, GL_RGB, GL_RGB, white.data());
+    ASSERT_TRUE(texture.mipmapped());
+    EXPECT_EQ(texture.target(), static_cast<GLenum>(GL_TEXTURE_2D));
+    EXPECT_EQ(texture.textureWidth(), 100u);
+    EXPECT_FALSE(texture.scaleTexCoords());
+    const GLuint name = texture.texture();
+    const auto level2Texel = [&] {
+        unsigned char rgb[25 * 12 * 3] = {};
+        glBindTexture(GL_TEXTURE_2D, texture.texture());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 2, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return int(rgb[(6 * 25 + 12) * 3]);
+    };
+    EXPECT_EQ(level2Texel(), 255);
+    // Same size and format: an upload into the same texture, and the chain follows it.
+    texture.create(100, 50, GL_RGB, GL_RGB, black.data());
+    EXPECT_EQ(texture.texture(), name);
+    EXPECT_EQ(level2Texel(), 0);
+    // No longer wanted: the next creation makes a plain texture.
+    texture.setMipmapsWanted(false);
+    texture.create(100, 50, GL_RGB, GL_RGB, white.data());
+    EXPECT_FALSE(texture.mipmapped());
+    EXPECT_EQ(texture.target(), static_cast<GLenum>(GL_TEXTURE_RECTANGLE_ARB));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 std::string describeLayout(const TextureGL::Layout& l) {
     std::ostringstream s;
     s << (l.target == GL_TEXTURE_2D              ? "2D"
           : l.target == GL_TEXTURE_RECTANGLE_ARB ? "rectangle"
                                                  : "other")
       << " picture " << l.width << "x" << l.height << " in " << l.textureWidth << "x" << l.textureHeight
-      << (l.scaleTexCoords ? " scaled" : " unscaled") << " formats 0x" << std::hex << l.internalFormat << "/0x"
-      << l.format;
+      << (l.scaleTexCoords ? " scaled" : " unscaled") << (l.mipmapped ? " mipmapped" : "") << " formats 0x" << std::hex
+      << l.internalFormat << "/0x" << l.format;
     return s.str();
 }
 
@@ -285,7 +317,8 @@ std::string describeLayout(const TextureGL::Layout& l) {
 TEST(TextureGL, LayoutFollowsTheLimitsGiven) {
     using wexaMedia::TextureLimits;
     const TextureLimits rect16k{true, 16384, 16384}, rect4k{true, 16384, 4096}, noRect{false, 16384, 0},
-        noRect2k{false, 2048, 0}, unknown{false, 0, 0};
+        noRect2k{false, 2048, 0}, unknown{false, 0, 0}, anySize{true, 16384, 16384, true},
+        anySize8k{true, 8192, 16384, true};
     constexpr GLenum R = GL_TEXTURE_RECTANGLE_ARB, T = GL_TEXTURE_2D;
     struct Case {
         unsigned width, height;
@@ -294,6 +327,7 @@ TEST(TextureGL, LayoutFollowsTheLimitsGiven) {
         GLenum target;
         unsigned pictureWidth, pictureHeight, textureWidth, textureHeight;
         bool scale;
+        bool mipmapped = false;
     };
     const Case cases[] = {
         {640, 480, rect16k, true, R, 640, 480, 640, 480, true},
@@ -312,6 +346,13 @@ TEST(TextureGL, LayoutFollowsTheLimitsGiven) {
         {1000, 3000, noRect2k, true, T, 682, 2048, 1024, 2048, true},
         {5000, 5000, rect16k, false, T, 4096, 4096, 4096, 4096, false},
         {5000, 20, unknown, true, T, 4096, 16, 4096, 64, true},
+        // Mipmapped: never a rectangle; the exact size where 2D takes any size, else padded.
+        {640, 480, anySize, true, T, 640, 480, 640, 480, false, true},
+        {640, 480, rect16k, true, T, 640, 480, 1024, 512, true, true},
+        {512, 512, anySize, true, T, 512, 512, 512, 512, false, true},
+        {8000, 4000, anySize, true, T, 8000, 4000, 8000, 4000, false, true},
+        {10000, 5000, anySize8k, true, T, 8192, 4096, 8192, 4096, false, true},
+        {8000, 4000, rect16k, true, T, 4096, 2048, 4096, 2048, false, true},
     };
     for (const Case& c : cases) {
         TextureGL::Layout expected;
@@ -323,13 +364,14 @@ TEST(TextureGL, LayoutFollowsTheLimitsGiven) {
         expected.scaleTexCoords = c.scale;
         expected.internalFormat = GL_RGBA8;
         expected.format = GL_RGBA;
+        expected.mipmapped = c.mipmapped;
         const TextureGL::Layout got =
-            TextureGL::layoutFor(c.width, c.height, GL_RGBA8, GL_RGBA, c.limits, c.rectangleAllowed);
+            TextureGL::layoutFor(c.width, c.height, GL_RGBA8, GL_RGBA, c.limits, c.rectangleAllowed, c.mipmapped);
         EXPECT_TRUE(got == expected) << c.width << "x" << c.height << " (rectangles "
                                      << (c.limits.rectangleTextures ? "available" : "missing") << ", max "
                                      << c.limits.maxTextureSize << "/" << c.limits.maxRectangleSize << ", allowed "
-                                     << c.rectangleAllowed << "): got " << describeLayout(got) << ", expected "
-                                     << describeLayout(expected);
+                                     << c.rectangleAllowed << ", mipmapped " << c.mipmapped << "): got "
+                                     << describeLayout(got) << ", expected " << describeLayout(expected);
     }
 }
 

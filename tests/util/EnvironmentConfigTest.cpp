@@ -12,11 +12,11 @@
 
 namespace {
 
-const char* const FileNameKeys[] = {"CubeMapFront",  "CubeMapBack",    "CubeMapLeft",       "CubeMapRight",
-                                    "CubeMapTop",    "CubeMapBottom",  "DomeMasterKeyword", "PanoramaKeyword",
-                                    "SlicedKeyword", "SequencePrefix", "StereoLeftKeyword", "StereoRightKeyword",
-                                    "Stereo",        "ServerName",     "ClientNames",       "ClientIPs",
-                                    "HostName",      "ScriptExt",      "SoundExt"};
+const char* const FileNameKeys[] = {"CubeMapFront",       "CubeMapBack",   "CubeMapLeft",       "CubeMapRight",
+                                    "CubeMapTop",         "CubeMapBottom", "DomeMasterKeyword", "PanoramaKeyword",
+                                    "EquirectKeyword",    "SlicedKeyword", "SequencePrefix",    "StereoLeftKeyword",
+                                    "StereoRightKeyword", "Stereo",        "ServerName",        "ClientNames",
+                                    "ClientIPs",          "HostName",      "ScriptExt",         "SoundExt"};
 const char* const FilePathKeys[] = {"SrcResourceDir", "DstResourceDir", "CorrectionFolder",  "LauncherFolder",
                                     "ResourceFolder", "FontsFolder",    "FavoritesFileName", "QRXFileName"};
 
@@ -49,6 +49,7 @@ TEST(EnvironmentConfig, SingletonCreatesUserFileWithEveryKey) {
         {"FileName/CubeMapBottom", {"@bottom"}},
         {"FileName/DomeMasterKeyword", {"@dmst"}},
         {"FileName/PanoramaKeyword", {"@pano"}},
+        {"FileName/EquirectKeyword", {"@equi"}},
         {"FileName/SlicedKeyword", {"@slic"}},
         {"FileName/SequencePrefix", {"#"}},
         {"FileName/StereoLeftKeyword", {"_l."}},
@@ -88,6 +89,9 @@ TEST(EnvironmentConfig, DefaultsAndLowerCasing) {
     EXPECT_EQ(env.faceKeyword(-1), "");
     EXPECT_EQ(env.keywords.domeMaster, "@dm");
     EXPECT_EQ(env.keywords.panorama, "@pano");
+    EXPECT_EQ(env.keywords.equirect, "@equi");
+    EXPECT_TRUE(env.isEquirectName("Trip@EQUI#0001.jpg"));
+    EXPECT_FALSE(env.isEquirectName("trip@pano.jpg"));
     EXPECT_EQ(env.serverName, "Control") << "server and client names are kept as read";
     EXPECT_EQ(env.clientNames, (std::vector<std::string>{"IG1", "ig2"}));
     EXPECT_EQ(env.hostName, "node7");
@@ -156,13 +160,15 @@ TEST(EnvironmentConfig, StereoFromEnvironmentAndSubstitution) {
 
 TEST(EnvironmentConfig, EmptyKeywordMatchesNothing) {
     varnelTest::TempHome home;
-    writeFile("global.ini", "[FileName]\nDomeMasterKeyword=\nPanoramaKeyword=\nSequencePrefix=\nCubeMapTop=\n");
+    writeFile("global.ini",
+              "[FileName]\nDomeMasterKeyword=\nPanoramaKeyword=\nEquirectKeyword=\nSequencePrefix=\nCubeMapTop=\n");
     EnvironmentConfig env;
     env.load("global.ini");
     // An empty value in the file falls back to... nothing: the key is present, so it stays empty.
     EXPECT_EQ(env.keywords.domeMaster, "");
     EXPECT_FALSE(env.isDomeMasterName("anything.jpg"));
     EXPECT_FALSE(env.isPanoramaName("anything.jpg"));
+    EXPECT_FALSE(env.isEquirectName("anything.jpg"));
     EXPECT_FALSE(env.isSequenceName("anything.jpg"));
     EXPECT_FALSE(env.isCubeFaceName("anything.jpg"));
     EXPECT_TRUE(env.isCubeFaceName("sky@FRONT.jpg"));
@@ -203,6 +209,8 @@ TEST(EnvironmentConfig, EveryKeyFillsItsOwnFieldAndIsWrittenBackUnchanged) {
          [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.domeMaster}; }},
         {"FileName/PanoramaKeyword", "@pa1",
          [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.panorama}; }},
+        {"FileName/EquirectKeyword", "@eq1",
+         [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.keywords.equirect}; }},
         {"FileName/SlicedKeyword", "@sl1",
          [](const EnvironmentConfig& c) -> std::vector<std::string> { return {c.slicedKeyword}; }},
         {"FileName/SequencePrefix", "$",

@@ -10,6 +10,7 @@ FileNameKeywords customKeywords() {
     k.faces = {"+f", "+b", "+l", "+r", "+t", "+u"};
     k.domeMaster = "~dome";
     k.panorama = "~pan";
+    k.equirect = "~360";
     k.sequencePrefix = "$";
     return k;
 }
@@ -26,12 +27,17 @@ TEST(FileNameKeywords, ClassifiesWithTheGivenKeywords) {
         {"show~DOME.mp4", FaceKind::DomeMaster, false},
         {"x~pan+f.jpg", FaceKind::Panorama, false}, // dome master and panorama win over faces
         {"x~dome~pan.jpg", FaceKind::DomeMaster, false},
+        {"vr~360$0001.jpg", FaceKind::Equirect, true},
+        {"x~360~pan.mp4", FaceKind::Panorama, false}, // the band's keyword is looked for first
+        {"x~dome~360.mp4", FaceKind::DomeMaster, false},
+        {"x~360+f.jpg", FaceKind::Equirect, false}, // and the equirect's before the faces
         {"sky+U$001.png", FaceKind::CubeFace, true},
         {"sky@front@dmst#1.jpg", FaceKind::None, false}, // the usual keywords mean nothing here
         {"", FaceKind::None, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(k.faceKind(c.name), c.kind) << c.name;
+        EXPECT_EQ(k.isEquirectName(c.name), std::string(c.name).find("~360") != std::string::npos) << c.name;
         EXPECT_EQ(k.isSequenceName(c.name), c.sequence) << c.name;
         EXPECT_EQ(k.isCubeFaceName(c.name),
                   c.kind == FaceKind::CubeFace || std::string(c.name).find("+f") != std::string::npos)
@@ -43,6 +49,7 @@ TEST(FileNameKeywords, EmptyKeywordsMatchNothing) {
     const FileNameKeywords none;
     EXPECT_EQ(none.faceKind("anything@front@dmst.jpg"), FaceKind::None);
     EXPECT_FALSE(none.isSequenceName("a#1.png"));
+    EXPECT_FALSE(none.isEquirectName("a@equi.png"));
     EXPECT_EQ(none.toFacePattern("Sky.JPG"), "Sky.JPG");
 }
 
