@@ -8,6 +8,7 @@
 #include "util/SlideListFile.h"
 #include "view/ViewerSettings.h"
 #include "app/QDomeMasterCropWindow.h"
+#include "app/ImageExport.h"
 #include "app/QImageOptionDialog.h"
 #include "app/QMovieOptionDialog.h"
 #include "media/PathCase.h"
@@ -190,6 +191,8 @@ bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path) {
         loaded = r.load(layout, local);
     }
 
+    // A picture can be saved while a source is shown.
+    ui_->actionFileSaveImage->setEnabled(loaded);
     if (loaded) {
         setWindowTitle(QString::fromLocal8Bit(r.fileName().c_str()) + QStringLiteral(" - ") + ApplicationName);
         statusBar()->clearMessage();
@@ -287,8 +290,10 @@ void QVarnelMainWindow::on_actionFileOpenSceneFile_triggered() {
     slideIndex_ = -1;
 }
 
-// Image and movie output are disabled entries without an action.
-void QVarnelMainWindow::on_actionFileSaveImage_triggered() {}
+// Save As Image draws the view off-screen and writes it; movie output has no action yet.
+void QVarnelMainWindow::on_actionFileSaveImage_triggered() {
+    saveViewAsImage(this, *imageOptionDialog_, *ui_->varnel);
+}
 void QVarnelMainWindow::on_actionFileSaveMovie_triggered() {}
 
 void QVarnelMainWindow::on_actionFileExit_triggered() {

@@ -150,8 +150,8 @@ TEST_F(VarnelConvert, StillsConvertToEveryLayout) {
         ASSERT_EQ(p.height, c.height) << c.to;
         for (const auto& s : c.samples) {
             const Rgb got = p.at(s.first.first, s.first.second);
-            EXPECT_TRUE(near(got, s.second)) << c.to << " at " << s.first.first << "," << s.first.second << ": "
-                                             << describe(got);
+            EXPECT_TRUE(near(got, s.second))
+                << c.to << " at " << s.first.first << "," << s.first.second << ": " << describe(got);
         }
     }
 
