@@ -2,12 +2,14 @@
 
 #include "app/convert/OutputNames.h"
 #include "animation/Player.h"
+#include "media/MovieEncoder.h"
 #include "util/EnvironmentConfig.h"
 #include "view/DomeRenderer.h"
 #include "view/OffscreenImageFile.h"
 #include "view/OffscreenRender.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -69,13 +71,16 @@ bool LayoutConverter::run(const Progress& progress) {
                  (std::filesystem::exists(o.input, ec) ? "it is not a file" : "no such file");
         return false;
     }
-    if (!isWritableImageName(o.output)) {
-        error_ = "cannot write " + o.output +
-                 ": give an image name (.png, .jpg, .tif, .exr); movie output is not available in this build";
+    // A name of an image format writes pictures; any other name a movie.
+    const bool movieOutput = !isWritableImageName(o.output);
+    if (!movieOutput && (!o.codec.empty() || o.bitRate != 0)) {
+        error_ = "--codec and --bitrate are for movie output; " + o.output + " is an image";
         return false;
     }
-    if (!o.codec.empty() || o.bitRate != 0) {
-        error_ = "--codec and --bitrate are for movie output; " + o.output + " is an image";
+    if (movieOutput && o.to == OutputLayout::CubeMap) {
+        error_ = "a cube map is six pictures a frame: write it as images (for example sky#0001.png), not as the "
+                 "movie " +
+                 o.output;
         return false;
     }
     const std::string folder = folderOf(o.output);
@@ -111,7 +116,7 @@ bool LayoutConverter::run(const Progress& progress) {
         last = std::min(last, count - 1);
     const int total = movie && o.lastFrame < 0 ? std::max(count - o.firstFrame, 0) : last - o.firstFrame + 1;
     const OutputNames names(o.output);
-    if (!names.numbered() && (movie || total > 1)) {
+    if (!movieOutput && !names.numbered() && (movie || total > 1)) {
         error_ = o.output + " names one file, but " + std::to_string(total) +
                  " frames are to be written: number it like a sequence (for example out#0001.png)";
         return false;
@@ -119,10 +124,37 @@ bool LayoutConverter::run(const Progress& progress) {
     if (sequence)
         player->pause();
 
+    // A movie is written at the input's own rate (a still or a sequence at the play head's).
+    wexaMedia::MovieEncoder encoder;
+    if (movieOutput) {
+        double rate = player ? player->getFrameRate() : 30.0;
+        if (movie && player->getDuration() > 0.0 && player->getFrameLength() > 0) {
+            rate = player->getFrameLength() / player->getDuration();
+            if (std::abs(rate - std::round(rate)) < 0.02)
+                rate = std::round(rate);
+        }
+        wexaMedia::MovieEncoderSettings settings;
+        settings.codec = o.codec;
+        settings.bitRate = o.bitRate;
+        settings.withAlpha = o.withAlpha;
+        if (!encoder.open(o.output, o.width, o.height, rate > 0.0 ? rate : 30.0, settings)) {
+            error_ = encoder.error();
+            return false;
+        }
+    }
+
     OffscreenRender offscreen;
     OffscreenPicture picture;
     const EnvironmentConfig& config = EnvironmentConfig::instance();
     auto write = [&](const std::string& path) {
+        if (movieOutput) {
+            if (!encoder.writeFrame(picture.rgba.data(), picture.width * 4)) {
+                error_ = encoder.error();
+                return false;
+            }
+            ++filesWritten_;
+            return true;
+        }
         std::string why;
         if (!writeOffscreenPicture(path, picture, o.quality, why)) {
             error_ = why;
@@ -189,7 +221,7 @@ bool LayoutConverter::run(const Progress& progress) {
                      (o.firstFrame > 0 ? " at or after frame " + std::to_string(o.firstFrame) : std::string());
             return false;
         }
-        return true;
+        return finishMovie(encoder, movieOutput);
     }
     for (int frame = o.firstFrame; frame <= last; ++frame) {
         if (sequence) {
@@ -202,7 +234,16 @@ bool LayoutConverter::run(const Progress& progress) {
         if (progress)
             progress(done, total);
     }
-    return true;
+    return finishMovie(encoder, movieOutput);
+}
+
+bool LayoutConverter::finishMovie(wexaMedia::MovieEncoder& encoder, bool movieOutput) {
+    if (!movieOutput)
+        return true;
+    if (encoder.finish())
+        return true;
+    error_ = encoder.error();
+    return false;
 }
 
 } // namespace wexaConvert

@@ -1,12 +1,17 @@
 #pragma once
 // The work of varnel-convert: opens the input (a still, a numbered sequence or a movie,
 // movies stepped frame by frame) in the dome renderer, draws every chosen frame off-screen in
-// the output layout and writes it as a still or as the next file of a numbered sequence.
+// the output layout and writes it as a still, the next file of a numbered sequence or the next
+// picture of a movie (a movie that fails or stops half-way leaves no file).
 // Needs a current GL context (HeadlessGl) for its whole life.
 #include "app/convert/ConvertOptions.h"
 
 #include <functional>
 #include <string>
+
+namespace wexaMedia {
+class MovieEncoder;
+}
 
 namespace wexaConvert {
 
@@ -25,6 +30,9 @@ public:
     int filesWritten() const { return filesWritten_; }
 
 private:
+    // Completes the movie being written (nothing for pictures); false with its reason.
+    bool finishMovie(wexaMedia::MovieEncoder& encoder, bool movieOutput);
+
     ConvertOptions options_;
     std::string error_;
     int filesWritten_ = 0;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,46 @@ TEST_F(VarnelConvert, SequencesAndMoviesBecomeNumberedSequences) {
     EXPECT_EQ(cut.rgb, all.rgb);
 }
 
+// What ffprobe says of a movie's video stream: "codec,width,height,frames".
+std::string probe(const std::string& path) {
+    const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                "stream=codec_name,width,height,nb_read_frames -of csv=p=0 " +
+                                quote(path);
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+TEST_F(VarnelConvert, SequencesAndMoviesBecomeMovies) {
+    for (int i = 0; i < 4; ++i)
+        writeBandedEquirect(dir.file("seq#000" + std::to_string(i + 1) + ".png"), i % 2 ? Red : Blue);
+    Result r = run("'seq#0001.png' dome.mp4 --from equirect --to domemaster --size 128x128");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(probe(dir.file("dome.mp4")), "h264,128,128,4");
+
+    const std::string make = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=128x64:rate=10 -frames:v 15 "
+                             "-pix_fmt yuv420p " +
+                             quote(dir.file("movie.mp4"));
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    r = run("movie.mp4 pano.mkv --from equirect --to panorama --size 256x64 --codec mpeg4 --bitrate 800000 "
+            "--frames 5-");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(probe(dir.file("pano.mkv")), "mpeg4,256,64,10");
+
+    // A size the encoder's 4:2:0 pictures cannot hold: refused, and no file is left.
+    r = run("movie.mp4 odd.mp4 --from equirect --to domemaster --size 127x127");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("odd.mp4"), std::string::npos) << r.output;
+    EXPECT_EQ(countFiles("odd"), 0);
+}
+
 TEST_F(VarnelConvert, BadArgumentsAndFilesAreReportedAndWriteNothing) {
     writeBandedEquirect(dir.file("sky.png"), Red);
     writeBandedEquirect(dir.file("seq#0001.png"), Red);
@@ -241,7 +282,9 @@ TEST_F(VarnelConvert, BadArgumentsAndFilesAreReportedAndWriteNothing) {
         {"missing.png out.png --to domemaster --size 64x64", 1, "no such file"},
         {"broken.png out.png --to domemaster --size 64x64", 1, "cannot open broken.png"},
         {"sky.png nowhere/out.png --to domemaster --size 64x64", 1, "no such folder"},
-        {"sky.png out.mp4 --to domemaster --size 64x64", 1, "cannot write out.mp4"},
+        {"sky.png out.nosuchformat --to domemaster --size 64x64", 1, "out.nosuchformat"},
+        {"sky.png out.mp4 --to cubemap --size 64x64", 1, "a cube map is six pictures"},
+        {"sky.png out.mp4 --to domemaster --size 64x64 --codec nosuchcodec", 1, "nosuchcodec"},
         {"sky.png out.png --to domemaster --size 64x64 --codec libx264", 1, "--codec and --bitrate are for movie"},
         {"'seq#0001.png' out.png --to domemaster --size 64x64", 1, "number it like a sequence"},
         {"sky.png out.png --to domemaster --size 64x64 --frames 1-3", 1, "starts after its end"},
