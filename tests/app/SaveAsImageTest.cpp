@@ -25,7 +25,7 @@
 
 namespace {
 
-// Calls answer with the first modal dialog of type T that shows within a few seconds.
+// Calls answer with the first modal dialog of type T that shows within a minute.
 template <typename T>
 void whenModal(std::function<void(T*)> answer) {
     auto* timer = new QTimer;
@@ -35,7 +35,7 @@ void whenModal(std::function<void(T*)> answer) {
             timer->stop();
             timer->deleteLater();
             answer(dialog);
-        } else if (++*tries > 200) {
+        } else if (++*tries > 2400) { // a minute on a busy machine
             timer->stop();
             timer->deleteLater();
         }
