@@ -8,6 +8,8 @@
 #include "util/SlideListFile.h"
 #include "view/ViewerSettings.h"
 #include "app/QDomeMasterCropWindow.h"
+#include "app/ImageExport.h"
+#include "app/MovieExport.h"
 #include "app/QImageOptionDialog.h"
 #include "app/QMovieOptionDialog.h"
 #include "media/PathCase.h"
@@ -194,6 +196,9 @@ bool QVarnelMainWindow::loadLayout(Layout layout, const QString& path) {
         loaded = r.load(layout, local);
     }
 
+    // A picture can be saved while a source is shown, a movie while it has frames.
+    ui_->actionFileSaveImage->setEnabled(loaded);
+    ui_->actionFileSaveMovie->setEnabled(loaded && viewHasFrames(*ui_->varnel));
     if (loaded) {
         setWindowTitle(QString::fromLocal8Bit(r.fileName().c_str()) + QStringLiteral(" - ") + ApplicationName);
         statusBar()->clearMessage();
@@ -297,9 +302,13 @@ void QVarnelMainWindow::on_actionFileOpenSceneFile_triggered() {
     slideIndex_ = -1;
 }
 
-// Image and movie output are disabled entries without an action.
-void QVarnelMainWindow::on_actionFileSaveImage_triggered() {}
-void QVarnelMainWindow::on_actionFileSaveMovie_triggered() {}
+// Save As Image and Save As Movie draw the view off-screen and write what they drew.
+void QVarnelMainWindow::on_actionFileSaveImage_triggered() {
+    saveViewAsImage(this, *imageOptionDialog_, *ui_->varnel);
+}
+void QVarnelMainWindow::on_actionFileSaveMovie_triggered() {
+    saveViewAsMovie(this, *movieOptionDialog_, *ui_->varnel);
+}
 
 void QVarnelMainWindow::on_actionFileExit_triggered() {
     close();

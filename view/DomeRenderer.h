@@ -144,6 +144,8 @@ public:
     void setDomeMasterCrop(float x, float y, float width, float height);
     void getDomeMasterCrop(float& x, float& y, float& width, float& height) const;
     const wexaMedia::Varnel& sky() const { return sky_; }
+    // For drawing the sky under matrices of one's own (the off-screen unwrapped layouts).
+    wexaMedia::Varnel& sky() { return sky_; }
     // Draw the sky per pixel (default; needs GLSL) or on its meshes.
     void setPerPixelSky(bool on) { sky_.setPerPixel(on); }
     // Mesh resolution of the sky (settings key "domeMasterResolution").

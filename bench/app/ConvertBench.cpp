@@ -1,0 +1,147 @@
+// Layout conversion speed and accuracy: a 4096 x 2048 equirect JPEG sequence of an analytic
+// pattern converted to 2048 x 2048 dome masters (zenith in the centre, front at the bottom) by
+// varnel-convert and by the baseline, FFmpeg's 360-degree filter run as an outside command:
+//   ffmpeg -vf v360=e:fisheye:h_fov=180:v_fov=180:pitch=90
+// Prints frames a second of each and their ratio, and each output's PSNR inside the dome
+// circle against the pattern evaluated in double precision at every dome-master pixel.
+// Usage: convert_bench [FRAMES] [WORK FOLDER]
+#include <OpenImageIO/imageio.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr int EquirectWidth = 4096;
+constexpr int EquirectHeight = 2048;
+constexpr int DomeSize = 2048;
+
+// The pattern, smooth over the whole sphere (poles and seam included), of a unit direction.
+void pattern(double x, double y, double z, double rgb[3]) {
+    rgb[0] = 0.5 + 0.5 * std::sin(9.0 * x + 5.0 * y);
+    rgb[1] = 0.5 + 0.5 * std::sin(8.0 * y - 11.0 * z);
+    rgb[2] = 0.5 + 0.5 * std::sin(13.0 * z + 4.0 * x);
+}
+
+std::uint8_t byte(double v) {
+    return static_cast<std::uint8_t>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255.0));
+}
+
+bool writeEquirect(const std::string& path) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(EquirectWidth) * EquirectHeight * 3);
+    for (int j = 0; j < EquirectHeight; ++j) {
+        const double latitude = Pi / 2.0 - Pi * (j + 0.5) / EquirectHeight;
+        for (int i = 0; i < EquirectWidth; ++i) {
+            // Front (-z) in the middle column, growing to the right seen from inside.
+            const double longitude = 2.0 * Pi * (i + 0.5) / EquirectWidth + Pi / 2.0;
+            double rgb[3];
+            pattern(std::cos(latitude) * std::cos(longitude), std::sin(latitude),
+                    std::cos(latitude) * std::sin(longitude), rgb);
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(j) * EquirectWidth + i) * 3];
+            for (int c = 0; c < 3; ++c)
+                p[c] = byte(rgb[c]);
+        }
+    }
+    auto out = OIIO::ImageOutput::create(path);
+    OIIO::ImageSpec spec(EquirectWidth, EquirectHeight, 3, OIIO::TypeDesc::UINT8);
+    spec.attribute("CompressionQuality", 95);
+    return out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) && out->close();
+}
+
+// PSNR (dB) inside the dome circle against the pattern at each pixel's analytic direction.
+double domePsnr(const std::string& path) {
+    auto in = OIIO::ImageInput::open(path);
+    if (!in || in->spec().width != DomeSize || in->spec().height != DomeSize)
+        return -1.0;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(DomeSize) * DomeSize * 3);
+    if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, pixels.data()))
+        return -1.0;
+    double sum = 0.0;
+    long count = 0;
+    for (int j = 0; j < DomeSize; ++j)
+        for (int i = 0; i < DomeSize; ++i) {
+            const double x = (i + 0.5) / DomeSize * 2.0 - 1.0;
+            const double y = (j + 0.5) / DomeSize * 2.0 - 1.0; // +1 at the bottom: the front
+            const double rho = std::hypot(x, y);
+            if (rho > 1.0)
+                continue;
+            const double e = (1.0 - rho) * Pi / 2.0;
+            const double across = rho > 0.0 ? std::cos(e) / rho : 0.0;
+            double rgb[3];
+            pattern(across * x, std::sin(e), -across * y, rgb);
+            const std::uint8_t* p = &pixels[(static_cast<std::size_t>(j) * DomeSize + i) * 3];
+            for (int c = 0; c < 3; ++c) {
+                const double d = p[c] / 255.0 - rgb[c];
+                sum += d * d;
+            }
+            count += 3;
+        }
+    return 10.0 * std::log10(1.0 / (sum / count));
+}
+
+double seconds(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        std::exit(1);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 30;
+    const std::string folder =
+        argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "varnel-convert-bench").string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/in");
+    std::filesystem::create_directories(folder + "/varnel");
+    std::filesystem::create_directories(folder + "/v360");
+    const std::string first = folder + "/in/sky#0001.jpg";
+    if (!writeEquirect(first))
+        return 1;
+    for (int f = 2; f <= frames; ++f) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/in/sky#%04d.jpg", f);
+        std::filesystem::copy_file(first, folder + name);
+    }
+    std::printf("%d frames of %d x %d equirect JPEG to %d x %d dome master JPEG (quality 95)\n", frames, EquirectWidth,
+                EquirectHeight, DomeSize, DomeSize);
+
+    const std::string size = std::to_string(DomeSize);
+    const std::string ours = std::string("'") + VARNEL_CONVERT_BINARY + "' '" + first + "' '" + folder +
+                             "/varnel/dm#0001.jpg' --from equirect --to domemaster --size " + size + "x" + size +
+                             " --quality 95 2>/dev/null";
+    const std::string baseline = "ffmpeg -nostdin -loglevel error -y -i '" + folder +
+                                 "/in/sky#%04d.jpg' -vf v360=e:fisheye:h_fov=180:v_fov=180:pitch=90:w=" + size +
+                                 ":h=" + size + " -q:v 2 '" + folder + "/v360/dm%04d.jpg'";
+    const double oursSeconds = seconds(ours);
+    const double baselineSeconds = seconds(baseline);
+    const double oursRate = frames / oursSeconds;
+    const double baselineRate = frames / baselineSeconds;
+    std::printf("varnel-convert  %7.2f frames/s\n", oursRate);
+    std::printf("ffmpeg v360     %7.2f frames/s (baseline)\n", baselineRate);
+    std::printf("ratio           %7.2f x the baseline's rate\n", oursRate / baselineRate);
+
+    // Accuracy on lossless outputs of the first frame.
+    seconds(std::string("'") + VARNEL_CONVERT_BINARY + "' '" + first + "' '" + folder +
+            "/varnel/first.png' --from equirect --to domemaster --frames 0-0 --size " + size + "x" + size +
+            " 2>/dev/null");
+    seconds("ffmpeg -nostdin -loglevel error -y -i '" + first + "' -vf v360=e:fisheye:h_fov=180:v_fov=180:pitch=90:w=" +
+            size + ":h=" + size + " '" + folder + "/v360/first.png'");
+    const double oursPsnr = domePsnr(folder + "/varnel/first.png");
+    const double baselinePsnr = domePsnr(folder + "/v360/first.png");
+    std::printf("PSNR inside the dome against the analytic dome master: varnel-convert %.2f dB, v360 %.2f dB "
+                "(%+.2f dB)\n",
+                oursPsnr, baselinePsnr, oursPsnr - baselinePsnr);
+    if (argc <= 2)
+        std::filesystem::remove_all(folder);
+    return 0;
+}
