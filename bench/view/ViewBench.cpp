@@ -16,6 +16,7 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -64,6 +65,15 @@ void setOverlays(DomeRenderer& renderer, bool on) {
     o.setHorizonVisible(on);
     o.setSafeAreaVisible(on);
     o.setMaskVisible(on);
+}
+
+// The least time of a frame over a few batches: the machine is shared, and the least is the
+// figure least disturbed by other work.
+double bestMillisecondsOf(const std::function<void()>& work) {
+    double best = millisecondsOf(work, 4);
+    for (int batch = 0; batch < 2; ++batch)
+        best = std::min(best, millisecondsOf(work, 4));
+    return best;
 }
 
 // One quad over the whole viewport with the source's texture: texture coordinates 0 to 1 for
@@ -116,7 +126,7 @@ void layoutTable(const std::string& folder) {
                           {"CubeFace", RenderMode::CubeFace},
                           {"DomeMaster", RenderMode::DomeMaster},
                           {"Panorama", RenderMode::Panorama}};
-    const int width = 1920, height = 1080, repeats = 10;
+    const int width = 1920, height = 1080;
 
     std::printf("\nframe at 1920 x 1080, ratio to the baseline \"textured quad\" (one quad over the view with the "
                 "same texture); per-pixel sky / meshes; overlays off\n");
@@ -126,41 +136,39 @@ void layoutTable(const std::string& folder) {
     std::printf("\n");
     for (const Layout& l : layouts) {
         const bool cube = l.layout == wexaMedia::SkyLayout::CubeMap;
-        double quad = 0;
-        {
-            std::unique_ptr<wexaMedia::SkySource> source;
-            if (cube)
-                source = std::make_unique<wexaMedia::ImageCubeGL>(EnvironmentConfig::instance());
-            else
-                source = std::make_unique<wexaMedia::ImageGL>(EnvironmentConfig::instance());
-            if (!source->open(l.file)) {
-                std::printf("%s: open failed\n", l.name);
-                continue;
-            }
-            quad = millisecondsOf([&] { drawTexturedQuad(*source, cube, width, height); }, repeats);
-        }
+        std::unique_ptr<wexaMedia::SkySource> source;
+        if (cube)
+            source = std::make_unique<wexaMedia::ImageCubeGL>(EnvironmentConfig::instance());
+        else
+            source = std::make_unique<wexaMedia::ImageGL>(EnvironmentConfig::instance());
         DomeRenderer renderer;
         renderer.resize(width, height);
         setOverlays(renderer, false);
         renderer.setShowInfo(false);
         renderer.setCameraAngles(30.0f, 0.0f, 60.0f);
-        if (!renderer.load(l.layout, l.file)) {
+        if (!source->open(l.file) || !renderer.load(l.layout, l.file)) {
             std::printf("%s: load failed\n", l.name);
             continue;
         }
-        std::printf("%-20s %10.2f", l.name, quad);
+        // Each cell against the quad measured right before it, so that a change in the load
+        // of the machine between cells does not enter the ratio.
+        const auto quad = [&] { return bestMillisecondsOf([&] { drawTexturedQuad(*source, cube, width, height); }); };
+        std::printf("%-20s %10.2f", l.name, quad());
         for (const Mode& m : modes) {
             renderer.setRenderMode(m.mode);
             renderer.setPerPixelSky(true);
-            const double perPixel = millisecondsOf([&] { renderer.draw(); }, repeats);
+            const double quadBefore = quad();
+            const double perPixel = bestMillisecondsOf([&] { renderer.draw(); });
             const bool drewPerPixel = renderer.sky().drewPerPixel();
             renderer.setPerPixelSky(false);
-            const double meshes = millisecondsOf([&] { renderer.draw(); }, repeats);
-            std::printf("   %5.2f%s / %5.2f", perPixel / quad, drewPerPixel ? "" : "*", meshes / quad);
+            const double quadBetween = quad();
+            const double meshes = bestMillisecondsOf([&] { renderer.draw(); });
+            std::printf("   %5.2f%s / %5.2f", perPixel / quadBefore, drewPerPixel ? "" : "*", meshes / quadBetween);
         }
         std::printf("\n");
     }
-    std::printf("(* the per-pixel sky was not drawn in that cell)\n");
+    std::printf("(least of three batches of four frames; * the per-pixel sky was not drawn in that cell; the "
+                "meshes have no unwrapped view: Panorama mode draws only the background there)\n");
 }
 
 // What mipmaps would cost a sequence or movie frame: replacing a 3840 x 2160 RGBA texture's
@@ -254,7 +262,7 @@ int main() {
             {"DomeMaster, dome master", [&] { return renderer.loadDomeMaster(domeMaster); }, RenderMode::DomeMaster},
             {"DomeMaster, cube map", [&] { return renderer.loadCubeMap(folder + "/cube@front.png"); },
              RenderMode::DomeMaster},
-            {"Sliced (background only for now)", [&] { return true; }, RenderMode::Sliced},
+            {"Sliced", [&] { return true; }, RenderMode::Sliced},
             {"Panorama", [&] { return true; }, RenderMode::Panorama},
         };
         for (const Case& c : cases) {
