@@ -17,17 +17,17 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-// The encoded equirect: red 2x + 1, green 4y + 2, so a bilinear sample decodes to the
-// place read (in texels) to a quarter texel.
-constexpr int EquirectWidth = 128;
-constexpr int EquirectHeight = 64;
+// The encoded equirect: red 4x + 2, green 8y + 4, so a bilinear sample decodes to the
+// place read (in texels) to an eighth texel.
+constexpr int EquirectWidth = 64;
+constexpr int EquirectHeight = 32;
 
 struct Place {
     double x, y;
 };
 
 Place decode(const std::uint8_t* rgba) {
-    return {(rgba[0] - 1.0) / 2.0, (rgba[1] - 2.0) / 4.0};
+    return {(rgba[0] - 2.0) / 4.0, (rgba[1] - 4.0) / 8.0};
 }
 
 // Where the pixel (column i, row j from the top) of a size x size dome master looks in the
@@ -52,7 +52,7 @@ bool domeMasterToEquirect(int i, int j, int size, Place& place) {
 std::string writeEncodedEquirect() {
     const std::string path = testFolder() + "/encoded_equirect.png";
     writeImage(path, EquirectWidth, EquirectHeight, [](int x, int y) {
-        return Rgb{static_cast<std::uint8_t>(2 * x + 1), static_cast<std::uint8_t>(4 * y + 2), 0};
+        return Rgb{static_cast<std::uint8_t>(4 * x + 2), static_cast<std::uint8_t>(8 * y + 4), 0};
     });
     return path;
 }
@@ -106,33 +106,38 @@ TEST_F(OffscreenRenderTest, EquirectToDomeMasterAndBackFollowsTheAnalyticMapping
     EXPECT_NEAR(decode(pixelOf(dome, Size / 2, Size - 4)).x, EquirectWidth / 2.0 - 0.5, 1.0);
     EXPECT_NEAR(decode(pixelOf(dome, Size / 2, Size - 4)).y, EquirectHeight / 2.0 - 0.5, 1.5);
 
-    // Back: the dome master, as a file, to an equirect of the first one's size.
+    // Back: the dome master, as a file, to an equirect four times the first one's size (each
+    // pixel then reads the dome master at about its own scale, without minification).
     const std::string domePath = testFolder() + "/encoded_domemaster.png";
     std::string error;
     ASSERT_TRUE(writeOffscreenPicture(domePath, dome, 95, error)) << error;
     ASSERT_TRUE(renderer->loadDomeMaster(domePath));
+    constexpr int Scale = 4;
     OffscreenPicture back;
-    ASSERT_TRUE(offscreen.renderUnwrapped(*renderer, EquirectWidth, EquirectHeight, true, 90.0, -90.0, back))
+    ASSERT_TRUE(
+        offscreen.renderUnwrapped(*renderer, EquirectWidth * Scale, EquirectHeight * Scale, true, 90.0, -90.0, back))
         << offscreen.error();
     worst = 0.0;
     checked = 0;
-    for (int y = 0; y < EquirectHeight; ++y) {
-        const double latitude = 90.0 - 180.0 * (y + 0.5) / EquirectHeight;
-        for (int x = 2; x < EquirectWidth - 2; ++x) {
+    for (int y = 0; y < back.height; ++y) {
+        const double latitude = 90.0 - 180.0 * (y + 0.5) / back.height;
+        const double expectedY = (y + 0.5) / Scale - 0.5;
+        for (int x = 0; x < back.width; ++x) {
+            const double expectedX = (x + 0.5) / Scale - 0.5;
             const std::uint8_t* px = pixelOf(back, x, y);
             if (latitude < -2.0) {
                 // Below the horizon there is no dome.
                 ASSERT_EQ(px[3], 0) << x << "," << y;
                 continue;
             }
-            if (latitude < 8.0 || latitude > 80.0)
+            if (latitude < 8.0 || latitude > 80.0 || expectedX < 2.0 || expectedX > EquirectWidth - 3.0)
                 continue;
             const Place got = decode(px);
-            worst = std::max(worst, std::max(std::abs(got.x - x), std::abs(got.y - y)));
+            worst = std::max(worst, std::max(std::abs(got.x - expectedX), std::abs(got.y - expectedY)));
             ++checked;
         }
     }
-    EXPECT_GT(checked, EquirectWidth * EquirectHeight / 4);
+    EXPECT_GT(checked, back.width * back.height / 4);
     EXPECT_LE(worst, 0.5) << "worst distance of the round trip, texels";
 }
 
