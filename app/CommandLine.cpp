@@ -4,6 +4,7 @@
 #include "app/QVarnelMainWindow.h"
 #include "view/QVarnelWidget.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <functional>
@@ -52,6 +53,10 @@ void apply(QVarnelMainWindow& window, const QStringList& arguments) {
             }
         } else if (const auto p = plain.constFind(arg); p != plain.constEnd()) {
             (*p)();
+        } else if (i > 0 && !arg.startsWith(QLatin1Char('-')) && QFileInfo(arg).isFile()) {
+            // A file given on its own (as a desktop opens a file with the viewer) loads as a
+            // dropped file does: in the layout its name's keywords give.
+            window.loadFile(arg);
         }
         // "-f" and "-exit" are handled by the program around this walk; anything else is
         // ignored.

@@ -2,7 +2,8 @@
 // The viewer's command line: loading options ("-inputCubeMap", "-inputDomeMaster",
 // "-inputPanorama", "-inputEquirect" with a file), view options ("-view..."), "-encoder" with a name, "-f"
 // (start full screen) and "-exit" (quit once the rest is applied). Options are matched
-// exactly and case-sensitively and act in the order in which they stand.
+// exactly and case-sensitively and act in the order in which they stand. A bare argument that
+// names an existing file loads it in the layout its name's keywords give.
 #include <QStringList>
 
 class QVarnelMainWindow;

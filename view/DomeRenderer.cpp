@@ -250,7 +250,8 @@ void DomeRenderer::draw(int width, int height) {
     glDisable(GL_DEPTH_TEST);
     disableTextureTargets();
     glViewport(0, 0, width, height);
-    transition_.draw();
+    if (fadeDrawn_)
+        transition_.draw();
 }
 
 void DomeRenderer::drawSkyPass() {

@@ -133,6 +133,10 @@ public:
     void setTransitionDuration(double seconds) { transitionDuration_ = seconds; }
     double transitionDuration() const { return transitionDuration_; }
     const FadeTransition& transition() const { return transition_; }
+    // Whether draw() paints a running fade over the frame (off while pictures for files are
+    // drawn: a fade belongs to the screen, not to the written picture).
+    void setFadeDrawn(bool on) { fadeDrawn_ = on; }
+    bool fadeDrawn() const { return fadeDrawn_; }
 
     // --- Sky ----------------------------------------------------------------------------
     void setViewOffsetAzimuth(float degrees) { sky_.setViewOffsetAzimuth(degrees); }
@@ -222,6 +226,7 @@ private:
     Viewpoint viewpoints_[ViewpointCount];
     std::uint32_t lastTickTime_ = 0;
     FadeTransition transition_;
+    bool fadeDrawn_ = true;
     std::vector<ScreenLabel> screenLabels_;
     ProjectorCorrection correction_;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Turns the overlays, the information text and (with alpha) the background's opacity off for
+// Turns the overlays, the information text, a running fade and (with alpha) the background's opacity off for
 // its life, and puts back the frame buffer bindings and viewport it found (a view widget draws
 // into a frame buffer of its own).
 class ExportState {
@@ -24,6 +24,8 @@ public:
         setOverlays(false, false, false, false, false);
         showInfo_ = renderer.showInfo();
         renderer.setShowInfo(false);
+        fadeDrawn_ = renderer.fadeDrawn();
+        renderer.setFadeDrawn(false);
         backgroundAlpha_ = renderer.backgroundAlpha();
         if (withAlpha)
             renderer.setBackgroundAlpha(0.0f);
@@ -34,6 +36,7 @@ public:
     ~ExportState() {
         setOverlays(visible_[0], visible_[1], visible_[2], visible_[3], visible_[4]);
         renderer_.setShowInfo(showInfo_);
+        renderer_.setFadeDrawn(fadeDrawn_);
         renderer_.setBackgroundAlpha(backgroundAlpha_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer_));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer_));
@@ -55,6 +58,7 @@ private:
     DomeRenderer& renderer_;
     bool visible_[5] = {};
     bool showInfo_ = false;
+    bool fadeDrawn_ = true;
     float backgroundAlpha_ = 0.0f;
     GLint drawFramebuffer_ = 0;
     GLint readFramebuffer_ = 0;

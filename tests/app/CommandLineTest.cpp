@@ -112,6 +112,35 @@ TEST_F(CommandLineTest, AValueOptionStandingLastIsIgnored) {
     EXPECT_EQ(renderer().renderMode(), RenderMode::Camera);
 }
 
+TEST_F(CommandLineTest, ABareFileLoadsInTheLayoutOfItsKeywords) {
+    const QString panorama = apptest::writeImage(dir, "hall@pano.png", Qt::green);
+    struct Case {
+        QStringList args;
+        wexaMedia::SourceKind kind;
+        const char* title; // part of the window title; empty: no file in it
+    };
+    const Case cases[] = {
+        {{image}, wexaMedia::SourceKind::DomeMasterImage, "a.png"},
+        {{panorama, "-viewCamera"}, wexaMedia::SourceKind::PanoramaImage, "hall@pano.png"},
+        // Names that are no file, and option-like words, stay ignored.
+        {{dir.filePath("missing.png")}, wexaMedia::SourceKind::None, ""},
+        {{dir.path()}, wexaMedia::SourceKind::None, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        renderer().load(wexaMedia::SkyLayout::DomeMaster, std::string());
+        window->setWindowTitle(QStringLiteral("VarnelViewer"));
+        apply(c.args);
+        EXPECT_EQ(renderer().sourceKind(), c.kind);
+        if (*c.title)
+            EXPECT_NE(window->windowTitle().indexOf(c.title), -1) << window->windowTitle().toStdString();
+    }
+    // The program path in front is never loaded, even where it names a file.
+    renderer().load(wexaMedia::SkyLayout::DomeMaster, std::string());
+    CommandLine::apply(*window, QStringList{image});
+    EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::None);
+}
+
 TEST_F(CommandLineTest, AFailedLoadGoesOnWithTheNextOption) {
     apply({"-inputCubeMap", dir.filePath("missing@front.png"), "-viewCubeTop"});
     EXPECT_EQ(renderer().sourceKind(), wexaMedia::SourceKind::None);

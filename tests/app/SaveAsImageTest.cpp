@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,19 +27,28 @@
 
 namespace {
 
-// Calls answer with the first modal dialog of type T that shows within a minute.
+// Calls answer with the modal dialog of type T once it shows, and again each second while
+// that dialog stays up: an answer given while the dialog is still on its way up (before its
+// event loop runs) would otherwise be lost on a busy machine. Gives up after two minutes.
 template <typename T>
 void whenModal(std::function<void(T*)> answer) {
     auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+    auto ticks = std::make_shared<int>(0);
+    auto answeredAt = std::make_shared<int>(-1);
+    auto answered = std::make_shared<QPointer<T>>();
+    QObject::connect(timer, &QTimer::timeout, [timer, ticks, answeredAt, answered, answer] {
+        ++*ticks;
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        const bool gone = *answeredAt >= 0 && (answered->isNull() || dialog != answered->data());
+        if (gone || *ticks > 4800) {
             timer->stop();
             timer->deleteLater();
+            return;
+        }
+        if (dialog && dialog->isVisible() && (*answeredAt < 0 || *ticks - *answeredAt >= 40)) {
+            *answeredAt = *ticks;
+            *answered = dialog;
             answer(dialog);
-        } else if (++*tries > 2400) { // a minute on a busy machine
-            timer->stop();
-            timer->deleteLater();
         }
     });
     timer->start(25);

@@ -142,8 +142,15 @@ TEST_F(OffscreenRenderTest, EquirectToDomeMasterAndBackFollowsTheAnalyticMapping
 }
 
 TEST_F(OffscreenRenderTest, WithoutAlphaTheBackgroundIsOpaqueAndTheOverlaysComeBack) {
-    ASSERT_TRUE(renderer->loadDomeMaster(writeDomeMaster()));
+    // A fade from the empty black view is running: it belongs to the screen, not to the file.
     renderer->setRenderMode(RenderMode::DomeMaster);
+    renderer->setTransitionEnabled(true);
+    renderer->setTransitionDuration(600.0);
+    drawFrame();
+    renderer->startTransition();
+    ASSERT_TRUE(renderer->loadDomeMaster(writeDomeMaster()));
+    drawFrame();
+    ASSERT_TRUE(renderer->isBusy() || renderer->transition().isActive());
     renderer->overlay().setHorizonVisible(true);
     renderer->setShowInfo(true);
     OffscreenPicture picture;
@@ -156,6 +163,7 @@ TEST_F(OffscreenRenderTest, WithoutAlphaTheBackgroundIsOpaqueAndTheOverlaysComeB
     // The view's own settings are as they were.
     EXPECT_TRUE(renderer->overlay().horizonVisible());
     EXPECT_TRUE(renderer->showInfo());
+    EXPECT_TRUE(renderer->fadeDrawn());
 }
 
 TEST_F(OffscreenRenderTest, ImpossibleSizesAreRefusedWithAReason) {
