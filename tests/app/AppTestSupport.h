@@ -1,11 +1,17 @@
 #pragma once
 // Shared helpers of the application tests: picture files written into a temporary folder,
 // and synthetic input events sent to real widgets.
+#include <QApplication>
 #include <QColor>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -38,6 +44,33 @@ void sendMouse(QWidget* widget, int type, QPoint pos, Qt::MouseButton button, Qt
 
 // Sends a drag-enter and a drop of these URLs at the widget's centre.
 void sendDrop(QWidget* widget, const QStringList& urls);
+
+// Calls answer with the modal dialog of type T once it shows, and again each second while
+// that dialog stays up: an answer given while the dialog is still on its way up (before its
+// event loop runs) would otherwise be lost on a busy machine. Gives up after two minutes.
+template <typename T>
+void whenModal(std::function<void(T*)> answer) {
+    auto* timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    auto answeredAt = std::make_shared<int>(-1);
+    auto answered = std::make_shared<QPointer<T>>();
+    QObject::connect(timer, &QTimer::timeout, [timer, ticks, answeredAt, answered, answer] {
+        ++*ticks;
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        const bool gone = *answeredAt >= 0 && (answered->isNull() || dialog != answered->data());
+        if (gone || *ticks > 4800) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if (dialog && dialog->isVisible() && (*answeredAt < 0 || *ticks - *answeredAt >= 40)) {
+            *answeredAt = *ticks;
+            *answered = dialog;
+            answer(dialog);
+        }
+    });
+    timer->start(25);
+}
 
 // Counts the pixels in the rectangle whose red, green and blue are all at least `min`.
 int countBrightPixels(const class QImage& image, const class QRect& rect, int min = 200);

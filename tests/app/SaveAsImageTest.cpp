@@ -27,33 +27,6 @@
 
 namespace {
 
-// Calls answer with the modal dialog of type T once it shows, and again each second while
-// that dialog stays up: an answer given while the dialog is still on its way up (before its
-// event loop runs) would otherwise be lost on a busy machine. Gives up after two minutes.
-template <typename T>
-void whenModal(std::function<void(T*)> answer) {
-    auto* timer = new QTimer;
-    auto ticks = std::make_shared<int>(0);
-    auto answeredAt = std::make_shared<int>(-1);
-    auto answered = std::make_shared<QPointer<T>>();
-    QObject::connect(timer, &QTimer::timeout, [timer, ticks, answeredAt, answered, answer] {
-        ++*ticks;
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        const bool gone = *answeredAt >= 0 && (answered->isNull() || dialog != answered->data());
-        if (gone || *ticks > 4800) {
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        if (dialog && dialog->isVisible() && (*answeredAt < 0 || *ticks - *answeredAt >= 40)) {
-            *answeredAt = *ticks;
-            *answered = dialog;
-            answer(dialog);
-        }
-    });
-    timer->start(25);
-}
-
 class SaveAsImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,12 +40,12 @@ protected:
 
     // Answers the option dialog with the size and alpha, then the file dialog with path.
     void answerDialogs(int width, int height, bool alpha, const QString& path) {
-        whenModal<QImageOptionDialog>([=](QImageOptionDialog* dialog) {
+        apptest::whenModal<QImageOptionDialog>([=](QImageOptionDialog* dialog) {
             dialog->form().widthSpinBox->setValue(width);
             dialog->form().heightSpinBox->setValue(height);
             dialog->form().alphaCheckBox->setChecked(alpha);
             QTest::mouseClick(dialog->form().okButton, Qt::LeftButton);
-            whenModal<QFileDialog>([path](QFileDialog* files) {
+            apptest::whenModal<QFileDialog>([path](QFileDialog* files) {
                 files->selectFile(path);
                 static_cast<QDialog*>(files)->accept();
             });
@@ -136,7 +109,7 @@ TEST_F(SaveAsImageTest, AFileThatCannotBeWrittenGivesAMessage) {
     const QString path = QStringLiteral("/proc/varnel-saved.png");
     answerDialogs(256, 256, false, path);
     QString message;
-    whenModal<QMessageBox>([&message](QMessageBox* box) {
+    apptest::whenModal<QMessageBox>([&message](QMessageBox* box) {
         message = box->text();
         box->accept();
     });
@@ -145,7 +118,7 @@ TEST_F(SaveAsImageTest, AFileThatCannotBeWrittenGivesAMessage) {
     EXPECT_FALSE(QFileInfo::exists(path));
 
     // Cancelling the options writes nothing and asks no more.
-    whenModal<QImageOptionDialog>([](QImageOptionDialog* dialog) { dialog->reject(); });
+    apptest::whenModal<QImageOptionDialog>([](QImageOptionDialog* dialog) { dialog->reject(); });
     window->form().actionFileSaveImage->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -31,24 +31,6 @@
 
 namespace {
 
-// Calls answer with the first modal dialog of type T that shows within a minute.
-template <typename T>
-void whenModal(std::function<void(T*)> answer) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        } else if (++*tries > 2400) { // a minute on a busy machine
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(25);
-}
-
 std::string shell(const QString& command) {
     std::string text;
     if (FILE* pipe = popen(command.toLocal8Bit().constData(), "r")) {
@@ -82,7 +64,7 @@ protected:
 
     // Answers the option dialog (size, encoder type, 10 frames a second), then the file dialog.
     void answerDialogs(int size, const QString& encoder, const QString& path) {
-        whenModal<QMovieOptionDialog>([=](QMovieOptionDialog* dialog) {
+        apptest::whenModal<QMovieOptionDialog>([=](QMovieOptionDialog* dialog) {
             Ui::QMovieOptionDialog& f = dialog->form();
             f.widthSpinBox->setValue(size);
             f.heightSpinBox->setValue(size);
@@ -90,7 +72,7 @@ protected:
             dialog->on_encoderTypeComboBox_activated(f.encoderTypeComboBox->currentIndex());
             f.frameRateComboBox->setCurrentIndex(f.frameRateComboBox->findText(QStringLiteral("10")));
             QTest::mouseClick(f.okButton, Qt::LeftButton);
-            whenModal<QFileDialog>([path](QFileDialog* files) {
+            apptest::whenModal<QFileDialog>([path](QFileDialog* files) {
                 files->selectFile(path);
                 static_cast<QDialog*>(files)->accept();
             });
@@ -169,7 +151,7 @@ TEST_F(SaveAsMovieTest, CancelHalfWayOrAFailureLeavesNoFileAndSaysWhy) {
     window->loadFile(source);
     const QString path = dir.filePath(QStringLiteral("cancelled.mp4"));
     answerDialogs(256, QStringLiteral("FFMpeg"), path);
-    whenModal<QProgressDialog>([](QProgressDialog* progress) {
+    apptest::whenModal<QProgressDialog>([](QProgressDialog* progress) {
         auto* timer = new QTimer(progress);
         QObject::connect(timer, &QTimer::timeout, [progress, timer] {
             if (progress->value() >= 10) {
@@ -181,7 +163,7 @@ TEST_F(SaveAsMovieTest, CancelHalfWayOrAFailureLeavesNoFileAndSaysWhy) {
     });
     QString message;
     auto answerMessage = [&message] {
-        whenModal<QMessageBox>([&message](QMessageBox* box) {
+        apptest::whenModal<QMessageBox>([&message](QMessageBox* box) {
             message = box->text();
             box->accept();
         });
