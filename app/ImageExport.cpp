@@ -2,6 +2,7 @@
 
 #include "view/QVarnelWidget.h" // first: the GL loader before Qt's GL headers
 #include "app/QImageOptionDialog.h"
+#include "app/WaitCursor.h"
 #include "util/Settings.h"
 #include "view/OffscreenImageFile.h"
 #include "view/OffscreenRender.h"
@@ -80,9 +81,8 @@ bool saveViewAsImage(QWidget* parent, QImageOptionDialog& optionDialog, QVarnelW
     QString error;
     bool written = false;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         written = writeViewImage(view, path, error);
-        QApplication::restoreOverrideCursor();
     }
     if (!written)
         QMessageBox::warning(parent, caption,

@@ -15,6 +15,7 @@
 #include "media/PathCase.h"
 #include "util/PathUtil.h"
 #include "app/QVarnelProgress.h"
+#include "app/WaitCursor.h"
 #include "view/QVarnelWidget.h"
 #include "ui_QVarnelMainWindow.h"
 
@@ -51,15 +52,6 @@ QString SlideListFilter() {
 std::string toLocal(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
-
-// Shows the wait cursor for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

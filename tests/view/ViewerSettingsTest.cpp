@@ -13,6 +13,8 @@
 
 #include <csignal>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -209,8 +211,13 @@ TEST_F(ViewerSettingsTest, ViewTextsNameModeAndFace) {
         {"DomeMaster", RenderMode::DomeMaster, CubeFace::Front}, {"Panorama", RenderMode::Panorama, CubeFace::Front},
     };
     for (const Case& c : cases) {
-        writeFile(iniPath(), std::string("[General]\nview=") + c.text + "\n");
-        auto r = loaded();
+        // Each text in a folder of its own: the settings reader keeps files it has read and
+        // may take two files of one length written in the same instant for the same.
+        const std::string caseFolder = folder() + c.text + "/";
+        std::filesystem::create_directory(caseFolder);
+        writeFile(ViewerSettings::settingsFilePath(caseFolder), std::string("[General]\nview=") + c.text + "\n");
+        auto r = std::make_unique<DomeRenderer>();
+        ViewerSettings::load(*r, caseFolder);
         EXPECT_EQ(r->renderMode(), c.mode) << c.text;
         if (c.mode == RenderMode::CubeFace)
             EXPECT_EQ(r->cubeFace(), c.face) << c.text;
@@ -218,10 +225,12 @@ TEST_F(ViewerSettingsTest, ViewTextsNameModeAndFace) {
     }
     // An unknown text leaves the mode as it was.
     for (const char* text : {"cubeleft", "Dome Master", ""}) {
-        writeFile(iniPath(), std::string("[General]\nview=") + text + "\n");
+        const std::string caseFolder = folder() + "unknown" + std::to_string(std::strlen(text)) + "/";
+        std::filesystem::create_directory(caseFolder);
+        writeFile(ViewerSettings::settingsFilePath(caseFolder), std::string("[General]\nview=") + text + "\n");
         auto r = std::make_unique<DomeRenderer>();
         r->setRenderMode(RenderMode::Panorama);
-        ViewerSettings::load(*r, folder());
+        ViewerSettings::load(*r, caseFolder);
         EXPECT_EQ(r->renderMode(), RenderMode::Panorama) << '"' << text << '"';
     }
 }
