@@ -5,6 +5,7 @@
 #include "app/QVarnelMainWindow.h"
 #include "view/DomeRenderer.h"
 #include "view/QVarnelWidget.h"
+#include "tests/app/MainWindowSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,13 +21,7 @@ namespace {
 
 class MainWindowLoadFailure : public ::testing::Test {
 protected:
-    void SetUp() override {
-        window = std::make_unique<QVarnelMainWindow>();
-        window->resize(320, 260);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(window->view()->isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(apptest::openMainWindow(window)); }
     void TearDown() override { window.reset(); }
 
     apptest::LowerCaseDir dir;

@@ -9,6 +9,7 @@
 #include "ui_QVarnelMainWindow.h"
 #include "view/DomeRenderer.h"
 #include "view/QVarnelWidget.h"
+#include "tests/app/MainWindowSupport.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -43,13 +44,7 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
 
 class MovieWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        window = std::make_unique<QVarnelMainWindow>();
-        window->resize(320, 260);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(window->view()->isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(apptest::openMainWindow(window)); }
     void TearDown() override { window.reset(); }
 
     Ui::QVarnelMainWindow& ui() { return window->form(); }

@@ -9,6 +9,7 @@
 #include "view/ViewerSettings.h"
 #include "ui_QVarnelMainWindow.h"
 #include "ui_QVarnelOptionDialog.h"
+#include "tests/app/MainWindowSupport.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -45,11 +46,7 @@ public:
 class OptionDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = std::make_unique<QVarnelMainWindow>();
-        window->resize(320, 260);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(window->view()->isValid());
+        ASSERT_TRUE(apptest::openMainWindow(window));
         // A quiet picture: background only, the flat layout.
         DomeRenderer& r = renderer();
         DomeOverlay& o = r.overlay();

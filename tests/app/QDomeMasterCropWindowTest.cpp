@@ -7,6 +7,7 @@
 #include "view/QVarnelWidget.h"
 #include "ui_QDomeMasterCropWindow.h"
 #include "ui_QVarnelMainWindow.h"
+#include "tests/app/MainWindowSupport.h"
 
 #include <QImage>
 #include <QMenuBar>
@@ -103,11 +104,7 @@ class MainWindowCropTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        window = std::make_unique<QVarnelMainWindow>();
-        window->resize(320, 260);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(window->view()->isValid());
+        ASSERT_TRUE(apptest::openMainWindow(window));
     }
     void TearDown() override { window.reset(); }
 

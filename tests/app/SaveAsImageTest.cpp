@@ -9,6 +9,7 @@
 #include "view/DomeRenderer.h"
 #include "view/QVarnelWidget.h"
 #include "view/ViewerSettings.h"
+#include "tests/app/MainWindowSupport.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -29,13 +30,7 @@ namespace {
 
 class SaveAsImageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        window = std::make_unique<QVarnelMainWindow>();
-        window->resize(320, 260);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(window->view()->isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(apptest::openMainWindow(window)); }
     void TearDown() override { window.reset(); }
 
     // Answers the option dialog with the size and alpha, then the file dialog with path.

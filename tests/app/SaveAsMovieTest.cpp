@@ -10,6 +10,7 @@
 #include "view/DomeRenderer.h"
 #include "view/QVarnelWidget.h"
 #include "view/ViewerSettings.h"
+#include "tests/app/MainWindowSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,11 +48,7 @@ std::string shell(const QString& command) {
 class SaveAsMovieTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = std::make_unique<QVarnelMainWindow>();
-        window->resize(320, 260);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(window->view()->isValid());
+        ASSERT_TRUE(apptest::openMainWindow(window));
         source = dir.filePath(QStringLiteral("show.mp4"));
         const QString make = QStringLiteral("ffmpeg -nostdin -loglevel error -y -filter_complex "
                                             "\"color=c=red:s=64x64:r=10:d=1[a];color=c=lime:s=64x64:r=10:d=1[b];"

@@ -11,6 +11,7 @@
 #include "view/QVarnelWidget.h"
 #include "ui_QSlideListDialog.h"
 #include "ui_QVarnelMainWindow.h"
+#include "tests/app/MainWindowSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,11 +34,7 @@ namespace {
 class SlideShowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = std::make_unique<QVarnelMainWindow>();
-        window->resize(320, 260);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(window->view()->isValid());
+        ASSERT_TRUE(apptest::openMainWindow(window));
         const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
         for (int i = 0; i < 3; ++i)
             slides << apptest::writeImage(dir.path(), QStringLiteral("slide%1.png").arg(i), colours[i]);
