@@ -7,6 +7,8 @@
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 namespace tovk {
@@ -23,6 +25,11 @@ bool failed(const char* path, const std::string& reason) {
 bool MapImage::load(const char* path, int maxSize) {
     if (!path || !*path)
         return false;
+    // Only regular files go to the image library: some of its readers, handed a folder or a
+    // device, read on without end or ask for gigabytes.
+    std::error_code fileError;
+    if (!std::filesystem::is_regular_file(path, fileError))
+        return failed(path, std::filesystem::exists(path, fileError) ? "not a regular file" : "no such file");
     auto input = OIIO::ImageInput::open(path);
     if (!input)
         return failed(path, OIIO::geterror());
