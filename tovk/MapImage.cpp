@@ -28,8 +28,8 @@ bool MapImage::load(const char* path, int maxSize) {
     // Only regular files go to the image library: some of its readers, handed a folder or a
     // device, read on without end or ask for gigabytes.
     std::error_code fileError;
-    if (!std::filesystem::is_regular_file(path, fileError))
-        return failed(path, std::filesystem::exists(path, fileError) ? "not a regular file" : "no such file");
+    if (std::filesystem::exists(path, fileError) && !std::filesystem::is_regular_file(path, fileError))
+        return failed(path, "not a regular file");
     auto input = OIIO::ImageInput::open(path);
     if (!input)
         return failed(path, OIIO::geterror());
