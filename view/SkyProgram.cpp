@@ -156,12 +156,24 @@ vec4 sampleSky(vec3 p) {
 #endif
 
 void main() {
+#if defined(OUTPUT_COORDINATES)
+    // The coordinate this pixel reads, before the texture matrix, for the coordinate map.
+    vec3 p = turned(domeDirection());
+#if defined(LAYOUT_CUBE)
+    gl_FragColor = vec4(p.x, p.y, -p.z, 1.0);
+#else
+    gl_FragColor = vec4(pictureCoordinate(p), 0.0, 1.0);
+#endif
+#else
     gl_FragColor = gl_Color * sampleSky(turned(domeDirection()));
+#endif
 }
 )";
 
-std::string fragmentSource(const SkyProgram::Parameters& p, bool mipmapped) {
+std::string fragmentSource(const SkyProgram::Parameters& p, bool mipmapped, bool coordinates) {
     std::string source = "#version 120\n";
+    if (coordinates)
+        source += "#define OUTPUT_COORDINATES\n";
     if (p.target == GL_TEXTURE_RECTANGLE)
         source += "#extension GL_ARB_texture_rectangle : require\n#define TARGET_RECTANGLE\n";
     // Explicit derivatives for mipmapped pictures where the GL has them (see sampleSky); a
@@ -195,9 +207,9 @@ wexaUtil::GlShader compile(GLenum type, const std::string& source) {
     return shader;
 }
 
-wexaUtil::GlProgram link(const SkyProgram::Parameters& parameters, bool mipmapped) {
+wexaUtil::GlProgram link(const SkyProgram::Parameters& parameters, bool mipmapped, bool coordinates) {
     const wexaUtil::GlShader vertex = compile(GL_VERTEX_SHADER, VertexSource);
-    const wexaUtil::GlShader fragment = compile(GL_FRAGMENT_SHADER, fragmentSource(parameters, mipmapped));
+    const wexaUtil::GlShader fragment = compile(GL_FRAGMENT_SHADER, fragmentSource(parameters, mipmapped, coordinates));
     if (!vertex || !fragment)
         return {};
     wexaUtil::GlProgram program(glCreateProgram());
@@ -211,9 +223,21 @@ wexaUtil::GlProgram link(const SkyProgram::Parameters& parameters, bool mipmappe
     return program;
 }
 
-int variantKey(const SkyProgram::Parameters& p, bool mipmapped) {
+int variantKey(const SkyProgram::Parameters& p, bool mipmapped, bool coordinates) {
     const int target = p.target == GL_TEXTURE_RECTANGLE ? 1 : p.target == GL_TEXTURE_CUBE_MAP ? 2 : 0;
-    return ((static_cast<int>(p.layout) * 3 + static_cast<int>(p.projection)) * 3 + target) * 2 + (mipmapped ? 1 : 0);
+    return (((static_cast<int>(p.layout) * 3 + static_cast<int>(p.projection)) * 3 + target) * 2 +
+            (mipmapped ? 1 : 0)) *
+               2 +
+           (coordinates ? 1 : 0);
+}
+
+void drawViewportQuad() {
+    glBegin(GL_QUADS);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
 }
 
 // Whether the texture bound to unit 0 for target is minified through mipmaps.
@@ -233,32 +257,54 @@ bool SkyProgram::supported() {
             epoxy_has_gl_extension("GL_ARB_shading_language_100"));
 }
 
-GLuint SkyProgram::programFor(const Parameters& parameters) {
-    const bool mipmapped = boundTextureMipmapped(parameters.target);
-    const int key = variantKey(parameters, mipmapped);
+GLuint SkyProgram::programFor(const Parameters& parameters, bool mipmapped, bool coordinates) {
+    const int key = variantKey(parameters, mipmapped, coordinates);
     auto found = programs_.find(key);
     if (found == programs_.end())
-        found = programs_.emplace(key, link(parameters, mipmapped)).first;
+        found = programs_.emplace(key, link(parameters, mipmapped, coordinates)).first;
     return found->second.get();
 }
 
-bool SkyProgram::draw(const Parameters& p) {
-    const GLuint program = programFor(p);
-    if (program == 0)
-        return false;
-    glUseProgram(program);
+std::vector<float> SkyProgram::setUniforms(GLuint program, const Parameters& p) {
     const double a = -p.azimuthDeg * Pi / 180.0;
     const double e = p.elevationDeg * Pi / 180.0;
-    glUniform4f(glGetUniformLocation(program, "turn"), static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)),
-                static_cast<float>(std::cos(e)), static_cast<float>(std::sin(e)));
-    glUniform2f(glGetUniformLocation(program, "panorama"), p.panoramaVerticalScale, p.panoramaVerticalOffset);
+    const std::vector<float> values = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)),
+                                       static_cast<float>(std::cos(e)), static_cast<float>(std::sin(e)),
+                                       p.panoramaVerticalScale,         p.panoramaVerticalOffset};
+    glUseProgram(program);
+    glUniform4f(glGetUniformLocation(program, "turn"), values[0], values[1], values[2], values[3]);
+    glUniform2f(glGetUniformLocation(program, "panorama"), values[4], values[5]);
     glUniform1i(glGetUniformLocation(program, "source"), 0);
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    return values;
+}
+
+bool SkyProgram::draw(const Parameters& p) {
+    lastDrawMapped_ = false;
+    const bool mipmapped = boundTextureMipmapped(p.target);
+    const GLuint program = programFor(p, mipmapped, false);
+    if (program == 0)
+        return false;
+    const std::vector<float> uniforms = setUniforms(program, p);
+    glUseProgram(0);
+    // A mipmapped still picks its level from each frame's derivatives: always drawn directly.
+    if (!mipmapped) {
+        const SkyCoordinateMap::Key key = SkyCoordinateMap::currentKey(variantKey(p, false, false), uniforms);
+        const bool mapped = coordinateMap_.draw(key, p.target, [&] {
+            const GLuint coordinates = programFor(p, false, true);
+            if (coordinates == 0)
+                return false;
+            setUniforms(coordinates, p);
+            drawViewportQuad();
+            glUseProgram(0);
+            return true;
+        });
+        if (mapped) {
+            lastDrawMapped_ = true;
+            return true;
+        }
+    }
+    glUseProgram(program);
+    drawViewportQuad();
     glUseProgram(0);
     return true;
 }

@@ -4,11 +4,13 @@
 // the source coordinate of the layout, so the picture is mapped exactly instead of through a
 // mesh. One program per texture target, layout and projection, compiled on first use.
 #include "util/GlObject.h"
+#include "view/SkyCoordinateMap.h"
 #include "view/SkyLayout.h"
 
 #include <epoxy/gl.h>
 
 #include <map>
+#include <vector>
 
 namespace wexaMedia {
 
@@ -38,13 +40,25 @@ public:
     // its texture matrix, modulated by the current colour. A mipmapped texture (by its
     // minification filter) is read with derivatives that stay small across the longitude seam
     // and near the poles. False (nothing drawn) when the program cannot be built.
+    // While the view stays the same from one draw to the next, an unmipmapped source is read
+    // through a map of each pixel's source coordinate (see SkyCoordinateMap), same picture.
     bool draw(const Parameters& parameters);
 
+    // Whether unchanged views are drawn through the coordinate map (on by default).
+    void setCoordinateMapEnabled(bool on) { coordinateMap_.setEnabled(on); }
+    bool coordinateMapEnabled() const { return coordinateMap_.enabled(); }
+    // Whether the last draw read the coordinate map.
+    bool lastDrawMapped() const { return lastDrawMapped_; }
+
 private:
-    GLuint programFor(const Parameters& parameters);
+    GLuint programFor(const Parameters& parameters, bool mipmapped, bool coordinates);
+    // Makes program current with the parameters' uniforms; returns their values.
+    static std::vector<float> setUniforms(GLuint program, const Parameters& parameters);
 
     // Programs by variant (parameters and mipmapping); a failed build is kept as an empty handle so it is tried once.
     std::map<int, wexaUtil::GlProgram> programs_;
+    SkyCoordinateMap coordinateMap_;
+    bool lastDrawMapped_ = false;
 };
 
 } // namespace wexaMedia

@@ -87,6 +87,10 @@ public:
     // Per-pixel drawing (default) or the meshes. Without GLSL the meshes are used either way.
     void setPerPixel(bool perPixel) { perPixel_ = perPixel; }
     bool perPixel() const { return perPixel_; }
+    // Unchanged views of unmipmapped sources drawn through the map of each pixel's source
+    // coordinate (on by default); whether the last sky was.
+    void setCoordinateMapEnabled(bool on) { program_.setCoordinateMapEnabled(on); }
+    bool drewThroughCoordinateMap() const { return drewPerPixel_ && program_.lastDrawMapped(); }
     // Whether the last draw went through the per-pixel path.
     bool drewPerPixel() const { return drewPerPixel_; }
 

@@ -104,18 +104,21 @@ void drawTexturedQuad(wexaMedia::SkySource& source, bool cube, int width, int he
 }
 
 // Every render mode with every layout, per-pixel and meshes, as ratios to one textured quad
-// with the same texture.
-void layoutTable(const std::string& folder) {
+// with the same texture. Stills are mipmapped; the frames of a playing sequence (or movie) are
+// not, and are drawn per pixel either afresh (a view that changes every frame) or through
+// the coordinate map of an unchanged view.
+void layoutTable(const std::string& folder, bool playing) {
+    const std::string frame = playing ? "#0001" : "";
     struct Layout {
         const char* name;
         wexaMedia::SkyLayout layout;
         std::string file;
     };
     const Layout layouts[] = {
-        {"dome master 2048^2", wexaMedia::SkyLayout::DomeMaster, folder + "/dome.png"},
-        {"band 4096x1024", wexaMedia::SkyLayout::Panorama, folder + "/pano.png"},
-        {"equirect 4096x2048", wexaMedia::SkyLayout::Equirect, folder + "/equi.png"},
-        {"cube 6 x 1024^2", wexaMedia::SkyLayout::CubeMap, folder + "/cube@front.png"},
+        {"dome master 2048^2", wexaMedia::SkyLayout::DomeMaster, folder + "/dome" + frame + ".png"},
+        {"band 4096x1024", wexaMedia::SkyLayout::Panorama, folder + "/pano" + frame + ".png"},
+        {"equirect 4096x2048", wexaMedia::SkyLayout::Equirect, folder + "/equi" + frame + ".png"},
+        {"cube 6 x 1024^2", wexaMedia::SkyLayout::CubeMap, folder + "/cube@front" + frame + ".png"},
     };
     struct Mode {
         const char* name;
@@ -128,11 +131,16 @@ void layoutTable(const std::string& folder) {
                           {"Panorama", RenderMode::Panorama}};
     const int width = 1920, height = 1080;
 
-    std::printf("\nframe at 1920 x 1080, ratio to the baseline \"textured quad\" (one quad over the view with the "
-                "same texture); per-pixel sky / meshes; overlays off\n");
+    if (playing)
+        std::printf("\nframe of a playing sequence (unmipmapped) at 1920 x 1080, ratio to the baseline \"textured "
+                    "quad\" (one quad over the view with the same texture); per-pixel sky in a changing view / in an "
+                    "unchanged view (coordinate map) / meshes; overlays off\n");
+    else
+        std::printf("\nstill (mipmapped) at 1920 x 1080, ratio to the baseline \"textured quad\" (one quad over the "
+                    "view with the same texture); per-pixel sky / meshes; overlays off\n");
     std::printf("%-20s %10s", "layout", "quad ms");
     for (const Mode& m : modes)
-        std::printf(" %15s", m.name);
+        std::printf(playing ? " %22s" : " %15s", m.name);
     std::printf("\n");
     for (const Layout& l : layouts) {
         const bool cube = l.layout == wexaMedia::SkyLayout::CubeMap;
@@ -157,18 +165,29 @@ void layoutTable(const std::string& folder) {
         for (const Mode& m : modes) {
             renderer.setRenderMode(m.mode);
             renderer.setPerPixelSky(true);
+            renderer.sky().setCoordinateMapEnabled(false);
             const double quadBefore = quad();
             const double perPixel = bestMillisecondsOf([&] { renderer.draw(); });
             const bool drewPerPixel = renderer.sky().drewPerPixel();
+            if (playing) {
+                renderer.sky().setCoordinateMapEnabled(true);
+                const double quadMapped = quad();
+                const double mapped = bestMillisecondsOf([&] { renderer.draw(); });
+                std::printf("   %5.2f%s / %5.2f%s", perPixel / quadBefore, drewPerPixel ? "" : "*", mapped / quadMapped,
+                            renderer.sky().drewThroughCoordinateMap() ? "" : "*");
+            }
             renderer.setPerPixelSky(false);
             const double quadBetween = quad();
             const double meshes = bestMillisecondsOf([&] { renderer.draw(); });
-            std::printf("   %5.2f%s / %5.2f", perPixel / quadBefore, drewPerPixel ? "" : "*", meshes / quadBetween);
+            if (playing)
+                std::printf(" / %5.2f", meshes / quadBetween);
+            else
+                std::printf("   %5.2f%s / %5.2f", perPixel / quadBefore, drewPerPixel ? "" : "*", meshes / quadBetween);
         }
         std::printf("\n");
     }
-    std::printf("(least of three batches of four frames; * the per-pixel sky was not drawn in that cell; the "
-                "meshes have no unwrapped view: Panorama mode draws only the background there)\n");
+    std::printf("(least of three batches of four frames; * the per-pixel sky (or its coordinate map) was not drawn "
+                "in that cell; the meshes have no unwrapped view: Panorama mode draws only the background there)\n");
 }
 
 // What mipmaps would cost a sequence or movie frame: replacing a 3840 x 2160 RGBA texture's
@@ -298,7 +317,11 @@ int main() {
             }
         }
     }
-    layoutTable(folder);
+    layoutTable(folder, false);
+    for (const char* name :
+         {"dome", "pano", "equi", "cube@front", "cube@back", "cube@left", "cube@right", "cube@top", "cube@bottom"})
+        std::filesystem::copy_file(folder + "/" + name + ".png", folder + "/" + name + "#0001.png");
+    layoutTable(folder, true);
     mipmapUploadCost();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -59,25 +59,30 @@ Rgb encoded(int x, int y, int face) {
 }
 
 // Writes the layout's coordinate-encoded picture(s); returns the name to load.
-std::string writeSource(Layout l) {
+// The coded picture of a layout as a still or, with a frame number, as a one-frame sequence
+// (sequences are not mipmapped: a playing frame is drawn the way an unchanged view reuses).
+std::string writeSource(Layout l, const std::string& frame = std::string()) {
     const PictureSize size = sizeOf(l);
     const std::string folder = testFolder() + "/";
     switch (l) {
     case Layout::DomeMaster:
-        writeImage(folder + "coded_dome.png", size.width, size.height, [](int x, int y) { return encoded(x, y, 0); });
-        return folder + "coded_dome.png";
+        writeImage(folder + "coded_dome" + frame + ".png", size.width, size.height,
+                   [](int x, int y) { return encoded(x, y, 0); });
+        return folder + "coded_dome" + frame + ".png";
     case Layout::Band:
-        writeImage(folder + "coded_band.png", size.width, size.height, [](int x, int y) { return encoded(x, y, 0); });
-        return folder + "coded_band.png";
+        writeImage(folder + "coded_band" + frame + ".png", size.width, size.height,
+                   [](int x, int y) { return encoded(x, y, 0); });
+        return folder + "coded_band" + frame + ".png";
     case Layout::Equirect:
-        writeImage(folder + "coded_sphere.png", size.width, size.height, [](int x, int y) { return encoded(x, y, 0); });
-        return folder + "coded_sphere.png";
+        writeImage(folder + "coded_sphere" + frame + ".png", size.width, size.height,
+                   [](int x, int y) { return encoded(x, y, 0); });
+        return folder + "coded_sphere" + frame + ".png";
     case Layout::Cube: {
         const char* faces[] = {"front", "back", "left", "right", "top", "bottom"};
         for (int face = 0; face < 6; ++face)
-            writeImage(folder + "coded@" + faces[face] + ".png", size.width, size.height,
+            writeImage(folder + "coded@" + faces[face] + frame + ".png", size.width, size.height,
                        [face](int x, int y) { return encoded(x, y, face); });
-        return folder + "coded@front.png";
+        return folder + "coded@front" + frame + ".png";
     }
     }
     return {};
@@ -357,6 +362,58 @@ TEST_F(SkyExactness, EveryModeAndLayoutLandsOnTheAnalyticMappingAndTheMeshesAgre
         EXPECT_LE(apart.back(), mesh.max() + 0.25)
             << c.what << ": the paths differ by " << apart.back() << " (max); the mesh's own error is " << mesh.max();
     }
+}
+
+// While the view stays the same, later draws read each pixel's source coordinate from the
+// map made of the first ones: the picture must stay the one the direct path draws, and a view
+// that changes must not show the old map.
+TEST_F(SkyExactness, AnUnchangedViewDrawnThroughItsCoordinateMapShowsTheSamePicture) {
+    gl.resize(ViewWidth, ViewHeight);
+    renderer->resize(ViewWidth, ViewHeight);
+    // Pixels whose coordinate differs between two draws; only pixels on a seam, where the
+    // last bit of a float picks the picture's other edge or the cube's other face, may.
+    const auto pixelsApart = [](const Measure& a, const Measure& b, Layout layout) {
+        size_t apart = 0;
+        for (size_t i = 0; i < a.shown.size(); ++i)
+            if (a.shown[i].has_value() != b.shown[i].has_value() ||
+                (a.shown[i] &&
+                 (a.shown[i]->face != b.shown[i]->face || texelDistance(*a.shown[i], *b.shown[i], layout) > 0.05)))
+                ++apart;
+        return apart;
+    };
+    for (const Case& c : Cases) {
+        renderer->sky().setCoordinateMapEnabled(false); // forget the previous case's view
+        renderer->sky().setCoordinateMapEnabled(true);
+        ASSERT_TRUE(renderer->load(skyLayout(c.layout), writeSource(c.layout, "#0001"))) << c.what;
+        ASSERT_NE(renderer->sky().player(), nullptr) << c.what << ": not opened as a sequence";
+        const Measure direct = render(c, true);
+        EXPECT_FALSE(renderer->sky().drewThroughCoordinateMap()) << c.what;
+        const Measure made = render(c, true); // the map is made here
+        EXPECT_TRUE(renderer->sky().drewThroughCoordinateMap()) << c.what;
+        const Measure reused = render(c, true); // and read again here
+        EXPECT_TRUE(renderer->sky().drewThroughCoordinateMap()) << c.what;
+        for (const Measure* m : {&made, &reused}) {
+            EXPECT_LE(pixelsApart(direct, *m, c.layout), direct.errors.size() / 50) << c.what;
+            EXPECT_LE(m->median(), 0.25) << c.what;
+            EXPECT_LE(m->max(), 1.0) << c.what;
+            EXPECT_EQ(m->missing, 0) << c.what;
+            EXPECT_EQ(m->wrongFace, 0) << c.what;
+        }
+    }
+    // Turning the camera and the offset shows the new view at once.
+    const Case& c = Cases[5]; // camera, equirect, offset
+    ASSERT_TRUE(renderer->load(skyLayout(c.layout), writeSource(c.layout, "#0001")));
+    render(c, true);
+    render(c, true);
+    ASSERT_TRUE(renderer->sky().drewThroughCoordinateMap());
+    Case turned = c;
+    turned.angleY += 30;
+    turned.azimuth += 10;
+    const Measure after = render(turned, true);
+    EXPECT_FALSE(renderer->sky().drewThroughCoordinateMap());
+    EXPECT_LE(after.median(), 0.25);
+    EXPECT_LE(after.max(), 1.0);
+    EXPECT_EQ(after.missing, 0);
 }
 
 } // namespace
