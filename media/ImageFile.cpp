@@ -83,7 +83,9 @@ enum class JpegResult { Done, Failed, NotHandled };
 
 // Decodes a JPEG held in memory straight into out (RGB). CMYK/YCCK pictures are left to the
 // general reader.
-JpegResult decodeJpeg(const PixelBuffer& bytes, DecodedImage& out, wexaUtil::LoadStatus& status) {
+// With a denominator of 2, 4 or 8 the picture is decoded at that fraction of its size, which
+// the decoder does for a fraction of the work (the sides rounded up).
+JpegResult decodeJpeg(const PixelBuffer& bytes, unsigned denominator, DecodedImage& out, wexaUtil::LoadStatus& status) {
     TurboJpegHandle tj;
     if (!tj.handle)
         return JpegResult::NotHandled;
@@ -98,6 +100,14 @@ JpegResult decodeJpeg(const PixelBuffer& bytes, DecodedImage& out, wexaUtil::Loa
     if (!sizeAcceptable(width, height)) {
         status = tooLarge(width, height);
         return JpegResult::Failed;
+    }
+    if (denominator == 2 || denominator == 4 || denominator == 8) {
+        const tjscalingfactor factor{1, static_cast<int>(denominator)};
+        width = TJSCALED(width, factor);
+        height = TJSCALED(height, factor);
+        out.scale = denominator;
+    } else {
+        out.scale = 1;
     }
     out.width = static_cast<unsigned>(width);
     out.height = static_cast<unsigned>(height);
@@ -287,15 +297,21 @@ bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSi
 
 bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out,
                    wexaUtil::LoadStatus& status) {
+    return readImageFile(path, crop, maxSize, 1, out, status);
+}
+
+bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, unsigned jpegDenominator,
+                   DecodedImage& out, wexaUtil::LoadStatus& status) {
     bool ok = false;
+    out.scale = 1;
     status = checkReadable(path);
     try {
         PixelBuffer jpegBytes;
         JpegResult jpeg = JpegResult::NotHandled;
         if (status.ok() && readJpegBytes(path, jpegBytes))
-            jpeg = decodeJpeg(jpegBytes, out, status);
-        ok = status.ok() && (jpeg == JpegResult::Done ||
-                             (jpeg == JpegResult::NotHandled && readWithImageIO(path, out, status)));
+            jpeg = decodeJpeg(jpegBytes, jpegDenominator, out, status);
+        ok = status.ok() &&
+             (jpeg == JpegResult::Done || (jpeg == JpegResult::NotHandled && readWithImageIO(path, out, status)));
         if (ok && !crop.isWhole())
             applyCrop(crop, out);
         if (ok && maxSize > 0 && (out.width > maxSize || out.height > maxSize)) {
@@ -318,6 +334,7 @@ bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSi
         status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage);
     if (!ok) {
         out.width = out.height = out.channels = 0;
+        out.scale = 1;
         out.alpha = false;
         out.pixels.clear();
     }

@@ -44,6 +44,9 @@ struct DecodedImage {
     unsigned height = 0;
     unsigned channels = 0;
     bool alpha = false;
+    // The fraction of the file's size it was decoded at: 1 whole, 2, 4 or 8 for a JPEG decoded
+    // at half, a quarter or an eighth of its size.
+    unsigned scale = 1;
     PixelBuffer pixels;
 };
 
@@ -67,6 +70,11 @@ bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSi
 // The same, and says why it failed (status is success when true is returned).
 bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out,
                    wexaUtil::LoadStatus& status);
+
+// The same, a JPEG decoded at 1 / jpegDenominator of its size (2, 4 or 8; 1 whole) before the
+// crop and the scale; other formats are read whole (out.scale tells which it was).
+bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, unsigned jpegDenominator,
+                   DecodedImage& out, wexaUtil::LoadStatus& status);
 
 // For a JPEG file: the size readImageFile will give it (after crop and scale), read from the
 // file's header only; its pixels will be 4 bytes without alpha. False for other files.

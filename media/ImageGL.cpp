@@ -144,6 +144,8 @@ bool ImageGL::load(const std::string& fileName) {
     if (!ok)
         return false;
     showImage(frameImage_);
+    wholeWidth_ = frameImage_.width;
+    wholeHeight_ = frameImage_.height;
     fileName_ = fileName;
     loaded_ = true;
     cropReloadPending_ = false;
@@ -188,6 +190,19 @@ void ImageGL::setCrop(const CropRect& crop) {
         cropReloadPending_ = true;
 }
 
+bool ImageGL::wholePictureSize(unsigned& width, unsigned& height) const {
+    if (!playback_ || wholeWidth_ == 0 || wholeHeight_ == 0)
+        return false;
+    width = wholeWidth_;
+    height = wholeHeight_;
+    return true;
+}
+
+void ImageGL::setPlayingDecodeScale(unsigned denominator) {
+    if (playback_)
+        playback_->setPlayingScale(denominator);
+}
+
 void ImageGL::bind() {
     if (cropReloadPending_) {
         cropReloadPending_ = false;
@@ -199,6 +214,10 @@ void ImageGL::bind() {
             if (parts.empty())
                 return;
             showImage(parts.front());
+            if (parts.front().scale == 1) {
+                wholeWidth_ = parts.front().width;
+                wholeHeight_ = parts.front().height;
+            }
             fileName_ = formatSequenceName(media_.pattern, media_.first + frame);
             loaded_ = true;
         });

@@ -67,6 +67,8 @@ public:
 
     // The sequence player (play controls), or null for a single image. Owned by this source.
     wexaAnimation::Player* player() const override { return player_.get(); }
+    bool wholePictureSize(unsigned& width, unsigned& height) const override;
+    void setPlayingDecodeScale(unsigned denominator) override;
 
     // The parsed name of the opened file.
     FaceKind kind() const { return media_.kind; }
@@ -97,7 +99,9 @@ private:
     const EnvironmentConfig& config_;
     std::unique_ptr<SequencePlayback> playback_; // a sequence's decoding and frame positions
     DecodedImage frameImage_;                    // the picture being loaded; its storage is reused
-    wexaUtil::GlTexture spareTexture_;           // storage kept for a next picture of the same layout
+    unsigned wholeWidth_ = 0;                    // the size of the last picture loaded whole
+    unsigned wholeHeight_ = 0;
+    wexaUtil::GlTexture spareTexture_; // storage kept for a next picture of the same layout
     Layout spareLayout_;
 };
 

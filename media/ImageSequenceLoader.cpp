@@ -2,6 +2,7 @@
 
 #include "util/MediaName.h"
 #include "media/PathCase.h"
+#include "util/LoadStatus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -84,11 +85,21 @@ void ImageSequenceLoader::dropUnwanted() {
     }
 }
 
+bool ImageSequenceLoader::reduced(const Frame& images) {
+    return std::any_of(images.begin(), images.end(), [](const DecodedImage& image) { return image.scale > 1; });
+}
+
+void ImageSequenceLoader::setPlayingScale(unsigned denominator) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    playingScale_ = denominator == 2 || denominator == 4 || denominator == 8 ? denominator : 1;
+}
+
 void ImageSequenceLoader::request(int shown, int wanted, bool loop, bool playing, double frameRate) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         shown_ = shown;
         loop_ = loop;
+        playing_ = playing;
         // While playing, a decode started now is ready about decodeSeconds later: aim there,
         // and space the frames so that the workers finish one after the other rather than
         // together (of two frames finished at once, the older one would come too late).
@@ -161,23 +172,38 @@ ImageSequenceLoader::Status ImageSequenceLoader::takeDue(int shown, int wanted, 
 
 ImageSequenceLoader::Status ImageSequenceLoader::takeExact(int frame, Frame& out) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!entries_.count(frame) || std::find(order_.begin(), order_.end(), frame) == order_.end()) {
-        // Put it at the head of the decode order and make sure it is kept.
-        entries_.try_emplace(frame);
-        order_.insert(order_.begin(), frame);
-        keepSpan_ = std::max(keepSpan_, std::min(distance(shown_, frame), INT_MAX / 2));
-        workAvailable_.notify_all();
+    for (;;) {
+        auto it = entries_.find(frame);
+        const bool queued = it != entries_.end() && std::find(order_.begin(), order_.end(), frame) != order_.end();
+        // A frame decoded small for playback is decoded again whole.
+        const bool small = it != entries_.end() && it->second.state == State::Done && reduced(it->second.images);
+        if (!queued || small) {
+            // Put it at the head of the decode order and make sure it is kept.
+            Entry& entry = entries_[frame];
+            if (small) {
+                keepBuffers(entry.images);
+                entry.state = State::Queued;
+            }
+            order_.erase(std::remove(order_.begin(), order_.end(), frame), order_.end());
+            order_.insert(order_.begin(), frame);
+            keepSpan_ = std::max(keepSpan_, std::min(distance(shown_, frame), INT_MAX / 2));
+            workAvailable_.notify_all();
+        }
+        entries_[frame].whole = true;
+        frameSettled_.wait(lock, [&] {
+            auto found = entries_.find(frame);
+            return found == entries_.end() || found->second.state == State::Done ||
+                   found->second.state == State::Failed;
+        });
+        it = entries_.find(frame);
+        if (it == entries_.end())
+            return Status::Failed;
+        if (it->second.state == State::Done && reduced(it->second.images))
+            continue; // it was being decoded small when asked for
+        const bool ok = handOver(it->second, out);
+        entries_.erase(it);
+        return ok ? Status::Ready : Status::Failed;
     }
-    frameSettled_.wait(lock, [&] {
-        auto found = entries_.find(frame);
-        return found == entries_.end() || found->second.state == State::Done || found->second.state == State::Failed;
-    });
-    auto it = entries_.find(frame);
-    if (it == entries_.end())
-        return Status::Failed;
-    const bool ok = handOver(it->second, out);
-    entries_.erase(it);
-    return ok ? Status::Ready : Status::Failed;
 }
 
 void ImageSequenceLoader::recycle(PixelBuffer&& buffer) {
@@ -206,7 +232,9 @@ void ImageSequenceLoader::work() {
         });
         if (stopping_)
             return;
-        entries_[frame].state = State::Decoding;
+        Entry& entry = entries_[frame];
+        entry.state = State::Decoding;
+        const unsigned scale = playing_ && !entry.whole ? playingScale_ : 1;
         Frame images(patterns_.size());
         for (DecodedImage& image : images)
             if (!spareBuffers_.empty()) {
@@ -218,7 +246,9 @@ void ImageSequenceLoader::work() {
         bool ok = false;
         for (std::size_t part = 0; part < images.size() && frame < count_; ++part) {
             const std::string fileName = frameFileName(frame, part);
-            if (!fileName.empty() && readImageFile(resolvePathCase(fileName), crop_, maxSize_, images[part]))
+            wexaUtil::LoadStatus status;
+            if (!fileName.empty() &&
+                readImageFile(resolvePathCase(fileName), crop_, maxSize_, scale, images[part], status))
                 ok = true;
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -45,6 +45,10 @@ public:
     Status takeDue(int shown, int wanted, Frame& out, int& frame);
     // Waits for exactly `frame` (decoding it first if needed). Ready or Failed.
     Status takeExact(int frame, Frame& out);
+    // While playing, JPEG frames are decoded at 1 / denominator of their size (1, 2, 4 or 8;
+    // see DecodedImage::scale); frames taken exactly, and all frames while not playing, whole.
+    void setPlayingScale(unsigned denominator);
+
     // Gives a pixel buffer back so a later frame can be decoded into it without allocating.
     void recycle(PixelBuffer&& buffer);
 
@@ -54,8 +58,10 @@ private:
     enum class State { Queued, Decoding, Done, Failed };
     struct Entry {
         State state = State::Queued;
+        bool whole = false; // to be decoded at full size whatever the playing scale
         Frame images;
     };
+    static bool reduced(const Frame& images);
 
     void work();
     // Steps from frame a forward to frame b in play order (wrapping when looping); a large
@@ -84,6 +90,8 @@ private:
     int shown_ = -1;               // plan: the frame on screen
     int keepSpan_ = 0;             // plan: frames up to this many after shown are kept
     bool loop_ = true;
+    bool playing_ = false;
+    unsigned playingScale_ = 1;
     double decodeSeconds_ = 0.0; // running average of one decode
     std::vector<PixelBuffer> spareBuffers_;
     std::size_t maxSpareBuffers_ = 1;

@@ -2,6 +2,8 @@
 
 #include "animation/Player.h"
 
+#include <algorithm>
+
 namespace wexaMedia {
 
 SequencePlayback::SequencePlayback(std::unique_ptr<ImageSequenceLoader> loader, int count, int shown, int wanted,
@@ -25,12 +27,19 @@ void SequencePlayback::advance(wexaAnimation::Player& player, const Show& show) 
     if (wanted_ < 0 || wanted_ >= count_)
         return;
     const bool playing = player.isPlaying();
-    if (wanted_ != shown_) {
+    // Paused on a frame decoded small for playback: it is decoded again whole.
+    if (wanted_ != shown_ || (!playing && shownScale_ > 1)) {
         int frame = wanted_;
         const ImageSequenceLoader::Status status =
             playing ? loader_->takeDue(shown_, wanted_, parts_, frame) : loader_->takeExact(wanted_, parts_);
-        if (status == ImageSequenceLoader::Status::Ready)
+        if (status == ImageSequenceLoader::Status::Ready) {
             show(parts_, frame);
+            shownScale_ = 1;
+            for (const DecodedImage& part : parts_)
+                shownScale_ = std::max(shownScale_, part.scale);
+        } else if (status == ImageSequenceLoader::Status::Failed) {
+            shownScale_ = 1; // not tried again at every draw
+        }
         // The storage goes back to the decoders.
         for (DecodedImage& part : parts_)
             loader_->recycle(std::move(part.pixels));

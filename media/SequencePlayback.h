@@ -31,7 +31,13 @@ public:
     // frame number past the files on disk (the play head resting on the very end).
     void advance(wexaAnimation::Player& player, const Show& show);
 
+    // Playing, JPEG frames are decoded at 1 / denominator of their size (1, 2, 4 or 8); once
+    // paused, a frame on screen that was decoded small is decoded again whole.
+    void setPlayingScale(unsigned denominator) { loader_->setPlayingScale(denominator); }
+
     int shownFrame() const { return shown_; }
+    // The fraction of its size the frame on screen was decoded at (1: whole).
+    unsigned shownScale() const { return shownScale_; }
     int wantedFrame() const { return wanted_; }
 
 private:
@@ -44,6 +50,7 @@ private:
     int plannedShown_ = -1; // shown and wanted frame of the loader's current plan
     int plannedWanted_ = -1;
     bool plannedPlaying_ = false;
+    unsigned shownScale_ = 1;
     ImageSequenceLoader::Frame parts_; // the frame being handed over
 };
 

@@ -47,6 +47,13 @@ public:
     // Crop rectangle of the picture (sources that cannot crop ignore it). A source showing a
     // picture re-reads it with a changed crop at its next bind.
     virtual void setCrop(const CropRect&) {}
+    // A sequence that can decode playing frames smaller: the size of its pictures decoded
+    // whole (after the crop), from which the view chooses how small they may be; false for
+    // other sources.
+    virtual bool wholePictureSize(unsigned& /*width*/, unsigned& /*height*/) const { return false; }
+    // While playing, JPEG frames are decoded at 1 / denominator of their size (1, 2, 4 or 8);
+    // paused or stepping, whole. Sources without such sequences ignore it.
+    virtual void setPlayingDecodeScale(unsigned /*denominator*/) {}
     // Why the last open failed; success after a successful open.
     const wexaUtil::LoadStatus& status() const { return status_; }
 

@@ -223,6 +223,11 @@ void DomeRenderer::draw(int width, int height) {
         width = viewportWidth_;
         height = viewportHeight_;
     }
+    // A playing sequence's next frames are decoded for this view's size and zoom.
+    wexaMedia::DecodeView decodeView;
+    if (adaptiveDecoding_)
+        decodeView = wexaMedia::DecodeView{renderMode_, width, height, camera_.zoom};
+    sky_.setDecodeView(decodeView);
     // Start from the state every frame ends with, whatever was drawn in between (the view
     // paints its texts with QPainter after each frame).
     glActiveTexture(GL_TEXTURE0);

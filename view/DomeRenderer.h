@@ -152,6 +152,10 @@ public:
     wexaMedia::Varnel& sky() { return sky_; }
     // Draw the sky per pixel (default; needs GLSL) or on its meshes.
     void setPerPixelSky(bool on) { sky_.setPerPixel(on); }
+    // Whether a playing JPEG sequence is decoded no larger than the view shows it (on by
+    // default); paused, stepping or exporting, frames are decoded whole either way.
+    void setAdaptiveDecoding(bool on) { adaptiveDecoding_ = on; }
+    bool adaptiveDecoding() const { return adaptiveDecoding_; }
     // Mesh resolution of the sky (settings key "domeMasterResolution").
     void setMeshResolution(int n) { sky_.setResolution(n); }
 
@@ -212,6 +216,7 @@ private:
     float moveSpeed_ = 0.1f;
     DomeOverlay overlay_;
     RenderMode renderMode_ = RenderMode::Camera;
+    bool adaptiveDecoding_ = true;
     CubeFace cubeFace_ = CubeFace::Front;
     wexaMedia::Varnel sky_;
     wexaMedia::LWScene scene_;

@@ -195,6 +195,13 @@ void Varnel::endViewOffset(SkyLayout layout) const {
     }
 }
 
+void Varnel::setDecodeView(const DecodeView& view) {
+    unsigned width = 0, height = 0;
+    if (current_ && current_->wholePictureSize(width, height))
+        current_->setPlayingDecodeScale(
+            static_cast<unsigned>(sequenceDecodeScale(layout(), width, height, view, true)));
+}
+
 void Varnel::draw(bool flat) {
     drawSky(flat ? SkyProgram::Projection::Disc : SkyProgram::Projection::Sphere);
 }

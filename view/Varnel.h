@@ -14,6 +14,7 @@
 #include "util/LoadStatus.h"
 #include "view/DisplayListCache.h"
 #include "view/SkyLayout.h"
+#include "view/SequenceDecodeScale.h"
 #include "view/SkyProgram.h"
 #include "view/SourceKind.h"
 #include "view/SourceRegistry.h"
@@ -75,6 +76,10 @@ public:
 
     // Per tick: advances the current source in time.
     void update();
+    // Tells a playing sequence the view it is drawn in, so that its JPEG frames are decoded
+    // no larger than the view needs (see SequenceDecodeScale); a view of no size asks for
+    // whole frames.
+    void setDecodeView(const DecodeView& view);
     // Draws the current source (nothing for None): on the sphere meshes, or as the flat
     // disc in a centred square of the current viewport when flat is true.
     void draw(bool flat);

@@ -6,10 +6,17 @@
 //     (update and bind per displayed frame of a 60 Hz display, global clock on real time): frames shown per
 //     second, against TurboJPEG decoding the same files with one thread per core (goal: at
 //     least 0.8 of that limit).
+//  3. The same sequence through the dome renderer in the DomeMaster view at 800 x 640 (the
+//     frames shown in a 640-pixel disc, grids and mask off): played as fast as it goes (a
+//     60 frames/s clock, draws back to back) with whole frames, against
+//     the TurboJPEG limit of 2 (goal: at least 1.0); and at its 30 frames a second with the
+//     frames decoded no larger than the view needs (goal: 30 shown a second), beside the same
+//     with whole frames.
 // The pictures are made here (quality 90) in a temporary folder. Run from a release build.
 #include "tests/support/EglOffscreen.h"
 #include "util/EnvironmentConfig.h"
 #include "media/ImageGL.h"
+#include "view/DomeRenderer.h"
 
 #include "animation/GlobalTime.h"
 #include "animation/Player.h"
@@ -253,6 +260,74 @@ int main() {
                     shownFps, draws, elapsed);
         std::printf("   ratio shown / decode limit = %.2f (goal: at least 0.8)\n", shownFps / limitFps);
         std::printf("   ratio shown / min(decode limit, %.0f) = %.2f\n", frameRate, shownFps / reachable);
+    }
+
+    // 3. Through the renderer in the DomeMaster view. Paced: draws wait for a 60 Hz display;
+    // unpaced: the next draw follows at once.
+    {
+        gl.resize(800, 640);
+        wexaAnimation::GlobalTime& clock = *wexaAnimation::GlobalTime::instance();
+        clock.setConstantInterval(false);
+        auto play = [&](bool adaptive, double frameRate, bool paced) {
+            DomeRenderer renderer;
+            renderer.resize(800, 640);
+            renderer.setRenderMode(RenderMode::DomeMaster);
+            renderer.setAdaptiveDecoding(adaptive);
+            renderer.setTransitionEnabled(false);
+            renderer.setShowInfo(false);
+            // The sky alone, as in the view benchmark: grids and mask off.
+            DomeOverlay& o = renderer.overlay();
+            o.setScreenVisible(false);
+            o.setWorldVisible(false);
+            o.setHorizonVisible(false);
+            o.setSafeAreaVisible(false);
+            o.setMaskVisible(false);
+            if (!renderer.load(wexaMedia::SkyLayout::DomeMaster, file(0)) || !renderer.sky().player()) {
+                std::fprintf(stderr, "could not open the sequence in the renderer\n");
+                std::exit(1);
+            }
+            wexaAnimation::Player& player = *renderer.sky().player();
+            player.setFrameRate(frameRate);
+            clock.update();
+            player.play();
+            int shown = 0, draws = 0;
+            double drawSeconds = 0.0;
+            std::string last = renderer.fileName();
+            const auto start = Clock::now();
+            while (secondsSince(start) < 4.0) {
+                clock.update();
+                const auto drawStart = Clock::now();
+                renderer.update();
+                renderer.draw(800, 640);
+                glFinish();
+                drawSeconds += secondsSince(drawStart);
+                ++draws;
+                if (renderer.fileName() != last) {
+                    ++shown;
+                    last = renderer.fileName();
+                }
+                if (paced)
+                    std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 * (draws + 1) / 60));
+            }
+            const double rate = shown / secondsSince(start);
+            std::printf(
+                "   (%.0f frames/s, %s: %d draws of %.1f ms on average, %d frames shown, the last at %u x %u)\n",
+                frameRate, adaptive ? "adaptive" : "whole frames", draws, drawSeconds * 1000 / draws, shown,
+                renderer.sky().source()->width(), renderer.sky().source()->height());
+            return rate;
+        };
+        const double limit = decodeRate();
+        const double flatOut = play(false, 60.0, false);
+        const double limitAfter = decodeRate();
+        const double adaptive30 = play(true, 30.0, true);
+        const double whole30 = play(false, 30.0, true);
+        std::printf("\n3. DomeMaster view at 800 x 640 through the renderer\n");
+        std::printf("   whole frames, as fast as it goes: %.1f frames shown/s; TurboJPEG limit %.1f (baseline); ratio "
+                    "%.2f (goal: at least 1.0)\n",
+                    flatOut, (limit + limitAfter) / 2, flatOut / ((limit + limitAfter) / 2));
+        std::printf("   at 30 frames/s, decoded as large as the view needs: %.1f frames shown/s (goal: 30); with "
+                    "whole frames: %.1f\n",
+                    adaptive30, whole30);
     }
 
     std::error_code ignored;

@@ -2,6 +2,7 @@
 // crop and scale, and broken files fail cleanly.
 #include "media/ImageFile.h"
 #include "tests/media/MediaTestSupport.h"
+#include "util/LoadStatus.h"
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
@@ -121,6 +122,40 @@ TEST(ImageFile, CropKeepsTheRectangleAndScaleFitsTheLimit) {
     ASSERT_TRUE(readImageFile(dir.file("wide.png"), CropRect{}, 64, image));
     EXPECT_EQ(image.width, 64u);
     EXPECT_EQ(image.height, 32u);
+}
+
+// A JPEG decodes at a half, a quarter or an eighth of its size (sides rounded up) and says so,
+// cropped after; other formats are read whole whatever is asked, and say that too.
+TEST(ImageFile, JpegDecodesAtAFractionOfItsSizeOtherFormatsWhole) {
+    TempFolder dir;
+    ASSERT_TRUE(writeSolid(dir.file("wide.jpg"), 203, 100, 0x2080C0u));
+    ASSERT_TRUE(writeSolid(dir.file("wide.png"), 203, 100, 0x2080C0u));
+    struct Case {
+        const char* file;
+        unsigned denominator;
+        CropRect crop;
+        unsigned width, height, scale;
+    };
+    const Case cases[] = {
+        {"wide.jpg", 1, {}, 203, 100, 1},
+        {"wide.jpg", 2, {}, 102, 50, 2},
+        {"wide.jpg", 4, {}, 51, 25, 4},
+        {"wide.jpg", 8, {}, 26, 13, 8},
+        {"wide.jpg", 3, {}, 203, 100, 1}, // not a decoder's fraction: whole
+        {"wide.jpg", 4, {0.0f, 0.0f, 0.5f, 1.0f}, 25, 25, 4},
+        {"wide.png", 4, {}, 203, 100, 1},
+    };
+    for (const Case& c : cases) {
+        DecodedImage image;
+        wexaUtil::LoadStatus status;
+        ASSERT_TRUE(readImageFile(dir.file(c.file), c.crop, 0, c.denominator, image, status)) << c.file;
+        EXPECT_EQ(image.width, c.width) << c.file << " 1/" << c.denominator;
+        EXPECT_EQ(image.height, c.height) << c.file << " 1/" << c.denominator;
+        EXPECT_EQ(image.scale, c.scale) << c.file << " 1/" << c.denominator;
+        const unsigned centre = pixelAt(image, (image.height / 2) * image.width + image.width / 2);
+        EXPECT_NEAR(int(centre >> 16), 0x20, 3) << c.file;
+        EXPECT_NEAR(int(centre & 0xFF), 0xC0, 3) << c.file;
+    }
 }
 
 TEST(ImageFile, BrokenFilesFailCleanly) {

@@ -378,6 +378,57 @@ TEST_F(ImageSequence, PlaysOnTheGlobalClockAndLoops) {
     clock.setConstantInterval(false);
 }
 
+// Playing, JPEG frames come at the decode scale asked for; paused, the frame on screen is
+// decoded again whole, and the whole size stays known throughout.
+TEST_F(ImageSequence, PlayingJpegFramesComeSmallAndAPausedFrameWhole) {
+    for (int n = 1; n <= 8; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "big#%04d.jpg", n);
+        ASSERT_TRUE(writeSolid(dir.file(name), 256, 128, frameColour(n)));
+    }
+    ImageGL image(EnvironmentConfig::instance());
+    ASSERT_TRUE(image.open(dir.file("big#0001.jpg")));
+    unsigned wholeWidth = 0, wholeHeight = 0;
+    ASSERT_TRUE(image.wholePictureSize(wholeWidth, wholeHeight));
+    EXPECT_EQ(wholeWidth, 256u);
+    EXPECT_EQ(wholeHeight, 128u);
+    image.setPlayingDecodeScale(4);
+    wexaAnimation::GlobalTime& clock = *wexaAnimation::GlobalTime::instance();
+    clock.setConstantInterval(true);
+    clock.setFps(30.0f);
+    wexaAnimation::Player& player = *image.player();
+    player.play();
+    bool sawSmall = false;
+    for (int step = 0; step < 40 && !sawSmall; ++step) {
+        clock.update();
+        image.update();
+        image.bind();
+        image.unbind();
+        if (image.width() == 64u) {
+            sawSmall = true;
+            EXPECT_EQ(image.height(), 32u);
+            const int number = int(shownColour(image) >> 16) / 5;
+            EXPECT_NEAR(int(shownColour(image) >> 16), int(frameColour(number) >> 16), 3);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(sawSmall);
+    player.pause();
+    image.bind();
+    image.unbind();
+    EXPECT_EQ(image.width(), 256u);
+    EXPECT_EQ(image.height(), 128u);
+    ASSERT_TRUE(image.wholePictureSize(wholeWidth, wholeHeight));
+    EXPECT_EQ(wholeWidth, 256u);
+    // Stepping while paused: whole frames.
+    player.setFrame((player.getFrame() + 3) % 8);
+    image.bind();
+    image.unbind();
+    EXPECT_EQ(image.width(), 256u);
+    EXPECT_NEAR(int(shownColour(image) >> 16), int(frameColour(1 + player.getFrame()) >> 16), 3);
+    clock.setConstantInterval(false);
+}
+
 TEST_F(ImageSequence, ReleaseDropsPlayerAndPicture) {
     ImageGL image(EnvironmentConfig::instance());
     ASSERT_TRUE(image.open(dir.file("pic#0005.png")));

@@ -3,6 +3,14 @@
 // the view is densest; whole while paused and where the view's projection is not known.
 #include "view/SequenceDecodeScale.h"
 
+#include "animation/GlobalTime.h"
+#include "animation/Player.h"
+#include "tests/view/RendererFixture.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,6 +154,45 @@ TEST(SequenceDecodeScale, DensitiesOfTheViewAndThePicture) {
     EXPECT_NEAR(wexaMedia::sparsestTexelsPerDegree(SkyLayout::Equirect, 3600, 1800), 10.0, 1e-9);
     EXPECT_NEAR(wexaMedia::sparsestTexelsPerDegree(SkyLayout::Panorama, 3600, 450), 10.0, 1e-9);
     EXPECT_NEAR(wexaMedia::sparsestTexelsPerDegree(SkyLayout::Panorama, 3600, 180), 4.0, 1e-9);
+}
+
+// The renderer tells a playing JPEG sequence its view: in a 128-pixel dome-master view a
+// 1024-pixel dome master plays decoded at an eighth (128 texels across the disc); paused, the
+// frame is decoded whole; with adaptive decoding off it plays whole.
+class AdaptiveDecoding : public viewtest::RendererFixture {};
+
+TEST_F(AdaptiveDecoding, ThePlayingViewDecidesTheSizeAndAPausedFrameIsWhole) {
+    const std::string folder = viewtest::testFolder() + "/adaptive";
+    std::filesystem::create_directories(folder);
+    for (int n = 1; n <= 6; ++n)
+        viewtest::writeImage(folder + "/dm#000" + std::to_string(n) + ".jpg", 1024, 1024, [n](int, int) {
+            return viewtest::Rgb{static_cast<std::uint8_t>(n * 40), 128, 64};
+        });
+    renderer->setRenderMode(RenderMode::DomeMaster);
+    wexaAnimation::GlobalTime& clock = *wexaAnimation::GlobalTime::instance();
+    clock.setConstantInterval(true);
+    clock.setFps(30.0f);
+    for (bool adaptive : {true, false}) {
+        renderer->setAdaptiveDecoding(adaptive);
+        ASSERT_TRUE(renderer->load(SkyLayout::DomeMaster, folder + "/dm#0001.jpg"));
+        wexaAnimation::Player& player = *renderer->sky().player();
+        player.play();
+        unsigned smallest = 1024;
+        for (int step = 0; step < 40; ++step) {
+            clock.update();
+            renderer->update();
+            drawFrame();
+            smallest = std::min(smallest, renderer->sky().source()->width());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(smallest, adaptive ? 128u : 1024u) << adaptive;
+        player.pause();
+        renderer->update();
+        drawFrame();
+        EXPECT_EQ(renderer->sky().source()->width(), 1024u) << adaptive;
+        EXPECT_EQ(renderer->sky().source()->height(), 1024u) << adaptive;
+    }
+    clock.setConstantInterval(false);
 }
 
 } // namespace
