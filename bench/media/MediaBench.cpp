@@ -8,7 +8,7 @@
 //     least 0.8 of that limit).
 //  3. The same sequence through the dome renderer in the DomeMaster view at 800 x 640 (the
 //     frames shown in a 640-pixel disc, grids and mask off): played as fast as it goes (a
-//     60 frames/s clock, draws back to back) with whole frames, against
+//     60 frames/s clock, above what the decoders reach, on a 60 Hz display) with whole frames, against
 //     the TurboJPEG limit of 2 (goal: at least 1.0); and at its 30 frames a second with the
 //     frames decoded no larger than the view needs (goal: 30 shown a second), beside the same
 //     with whole frames.
@@ -317,7 +317,7 @@ int main() {
             return rate;
         };
         const double limit = decodeRate();
-        const double flatOut = play(false, 60.0, false);
+        const double flatOut = play(false, 60.0, true);
         const double limitAfter = decodeRate();
         const double adaptive30 = play(true, 30.0, true);
         const double whole30 = play(false, 30.0, true);
