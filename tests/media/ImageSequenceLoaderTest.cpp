@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 using wexaMedia::ImageSequenceLoader;
 
@@ -62,4 +64,40 @@ TEST(ImageSequenceLoader, TheFrameShownLateIsFollowedByTheNewerOne) {
     ASSERT_EQ(fixture.loader.takeDue(1, 2, frame, number), ImageSequenceLoader::Status::Ready);
     EXPECT_EQ(number, 2);
     EXPECT_EQ(fixture.loader.takeDue(2, 2, frame, number), ImageSequenceLoader::Status::Pending);
+}
+
+// Playing, JPEG frames are decoded at the playing scale; a frame taken exactly is whole, also
+// one that was decoded small before, while two workers decode on.
+TEST(ImageSequenceLoader, PlayingFramesComeSmallAndExactFramesWhole) {
+    TempFolder folder;
+    for (int n = 0; n < 8; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "big%04d.jpg", n);
+        ASSERT_TRUE(writeSolid(folder.file(name), 64, 32, 0x204060u));
+    }
+    ImageSequenceLoader loader({folder.file("big%04d.jpg")}, 0, 8, wexaMedia::CropRect(), 4096, 2);
+    loader.setPlayingScale(4);
+    loader.request(0, 1, true, true, 30.0);
+    ImageSequenceLoader::Frame frame;
+    int number = -1;
+    ImageSequenceLoader::Status status = ImageSequenceLoader::Status::Pending;
+    for (int tries = 0; tries < 2000 && status == ImageSequenceLoader::Status::Pending; ++tries) {
+        status = loader.takeDue(0, 3, frame, number);
+        if (status == ImageSequenceLoader::Status::Pending)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(status, ImageSequenceLoader::Status::Ready);
+    ASSERT_EQ(frame.size(), 1u);
+    EXPECT_EQ(frame[0].scale, 4u);
+    EXPECT_EQ(frame[0].width, 16u);
+    // The frames decoded small ahead are decoded again whole when taken exactly.
+    for (int exact : {number + 1, number + 2, 7}) {
+        ASSERT_EQ(loader.takeExact(exact, frame), ImageSequenceLoader::Status::Ready) << exact;
+        EXPECT_EQ(frame[0].scale, 1u) << exact;
+        EXPECT_EQ(frame[0].width, 64u) << exact;
+    }
+    // Paused, every frame is whole.
+    loader.request(7, 0, true, false, 30.0);
+    ASSERT_EQ(loader.takeExact(0, frame), ImageSequenceLoader::Status::Ready);
+    EXPECT_EQ(frame[0].scale, 1u);
 }
