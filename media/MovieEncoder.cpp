@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <sstream>
@@ -51,19 +52,21 @@ bool isFullRangeYuv(AVPixelFormat format) {
 
 // Rate control: a constant quality when one is given, otherwise the bit rate when one is given.
 void setRateControl(AVCodecContext& codec, const MovieEncoderSettings& settings) {
-    if (!settings.quality) {
+    if (!settings.quality && !settings.qualityPercent) {
         if (settings.bitRate > 0)
             codec.bit_rate = settings.bitRate;
         return;
     }
     codec.bit_rate = 0;
-    const double quality = *settings.quality;
+    // What the percentage leaves of the way from the worst to the best setting.
+    const double worse = settings.qualityPercent ? (100.0 - std::clamp(*settings.qualityPercent, 1, 100)) / 100.0 : 0.0;
     if (codec.priv_data && av_opt_find(codec.priv_data, "crf", nullptr, 0, 0)) {
-        av_opt_set_double(codec.priv_data, "crf", quality, 0);
+        av_opt_set_double(codec.priv_data, "crf", settings.quality ? *settings.quality : std::round(51.0 * worse), 0);
         return;
     }
     codec.flags |= AV_CODEC_FLAG_QSCALE;
-    codec.global_quality = static_cast<int>(std::lround(FF_QP2LAMBDA * quality));
+    const double scale = settings.quality ? *settings.quality : 1.0 + std::round(30.0 * worse);
+    codec.global_quality = static_cast<int>(std::lround(FF_QP2LAMBDA * scale));
 }
 
 } // namespace
@@ -209,6 +212,9 @@ bool MovieEncoder::writeFrame(const std::uint8_t* rgba, int strideBytes) {
     if (sws_scale(output_->scaler.get(), planes, strides, 0, height_, picture.data, picture.linesize) != height_)
         return fail("the picture could not be converted");
     picture.pts = output_->nextTimeStamp++;
+    // A fixed quantiser scale is read from each picture, not from the encoder's settings.
+    if (output_->codec->flags & AV_CODEC_FLAG_QSCALE)
+        picture.quality = output_->codec->global_quality;
     if (!encode(false))
         return false;
     ++framesWritten_;

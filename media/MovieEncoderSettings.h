@@ -21,6 +21,9 @@ struct MovieEncoderSettings {
     // scale (mpeg4, mjpeg: 1 is best, 31 worst). Encoders with neither (lossless ones) ignore
     // it. When set, bitRate is not used.
     std::optional<double> quality;
+    // The same as a percentage, higher better (100 best), laid over the encoder's own scale:
+    // crf 51 (1 %) to 0 (100 %), quantiser scale 31 to 1. Used when quality is not set.
+    std::optional<int> qualityPercent;
     // Keep the pictures' alpha channel; the encoder must have a pixel format with alpha.
     bool withAlpha = false;
 };

@@ -166,6 +166,7 @@ bool parseConvertOptions(const std::vector<std::string>& args, ConvertOptions& o
                 error = "--quality " + value + ": give 1 to 100";
                 return false;
             }
+            options.qualityGiven = true;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -173,6 +174,10 @@ bool parseConvertOptions(const std::vector<std::string>& args, ConvertOptions& o
     }
     if (names.size() != 2) {
         error = names.size() < 2 ? "give an INPUT and an OUTPUT file" : "more than one INPUT and OUTPUT: " + names[2];
+        return false;
+    }
+    if (options.qualityGiven && options.bitRate != 0) {
+        error = "--quality and --bitrate both set how a movie is compressed: give one of them";
         return false;
     }
     options.input = names[0];

@@ -22,12 +22,13 @@ struct ConvertOptions {
     float tilt = 0.0f;          // dome tilt, degrees
     float offsetAzimuth = 0.0f; // view offset, degrees
     float offsetElevation = 0.0f;
-    float fov = 60.0f;  // vertical field of view of the camera output, degrees
-    int firstFrame = 0; // frames counted from 0 in the input's order
-    int lastFrame = -1; // -1: to the end
-    std::string codec;  // movie output only
-    int bitRate = 0;    // movie output only; 0: the encoder's choice
-    int quality = 95;   // 1..100, lossy outputs
+    float fov = 60.0f;         // vertical field of view of the camera output, degrees
+    int firstFrame = 0;        // frames counted from 0 in the input's order
+    int lastFrame = -1;        // -1: to the end
+    std::string codec;         // movie output only
+    int bitRate = 0;           // movie output only; 0: the encoder's choice
+    int quality = 95;          // 1..100, lossy outputs
+    bool qualityGiven = false; // --quality was given (a movie then encodes at that quality)
     bool withAlpha = false;
     bool showHelp = false;
 };

@@ -136,6 +136,8 @@ bool LayoutConverter::run(const Progress& progress) {
         wexaMedia::MovieEncoderSettings settings;
         settings.codec = o.codec;
         settings.bitRate = o.bitRate;
+        if (o.qualityGiven)
+            settings.qualityPercent = o.quality;
         settings.withAlpha = o.withAlpha;
         if (!encoder.open(o.output, o.width, o.height, rate > 0.0 ? rate : 30.0, settings)) {
             error_ = encoder.error();

@@ -246,6 +246,20 @@ TEST_F(VarnelConvert, SequencesAndMoviesBecomeMovies) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(probe(dir.file("pano.mkv")), "mpeg4,256,64,10");
 
+    // --quality sets the movie's compression: the same frames take more bytes at 95 than at 20,
+    // for a codec with a crf and one with a quantiser scale alike.
+    for (const char* codec : {"libx264", "mpeg4"}) {
+        const std::string common =
+            std::string("movie.mp4 q.mkv --from equirect --to panorama --size 256x64 --codec ") + codec + " --quality ";
+        r = run(common + "20");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const auto low = std::filesystem::file_size(dir.file("q.mkv"));
+        r = run(common + "95");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const auto high = std::filesystem::file_size(dir.file("q.mkv"));
+        EXPECT_GT(high, low * 2) << codec << ": " << low << " bytes at 20, " << high << " at 95";
+    }
+
     // A size the encoder's 4:2:0 pictures cannot hold: refused, and no file is left.
     r = run("movie.mp4 odd.mp4 --from equirect --to domemaster --size 127x127");
     EXPECT_EQ(r.exitCode, 1) << r.output;
@@ -289,6 +303,7 @@ TEST_F(VarnelConvert, BadArgumentsAndFilesAreReportedAndWriteNothing) {
         {"'seq#0001.png' out.png --to domemaster --size 64x64", 1, "number it like a sequence"},
         {"sky.png out.png --to domemaster --size 64x64 --frames 1-3", 1, "starts after its end"},
         {"sky.png out.png --to domemaster --size 99999x64", 2, "--size 99999x64"},
+        {"sky.png out.mp4 --to domemaster --size 64x64 --quality 80 --bitrate 900000", 2, "--quality and --bitrate"},
     };
     for (const Case& c : cases) {
         const Result r = run(c.arguments);
