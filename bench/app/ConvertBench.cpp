@@ -4,6 +4,8 @@
 //   ffmpeg -vf v360=e:fisheye:h_fov=180:v_fov=180:pitch=90
 // Prints frames a second of each and their ratio, and each output's PSNR inside the dome
 // circle against the pattern evaluated in double precision at every dome-master pixel.
+// Then the way back: a 2048 x 2048 dome master sequence of the same pattern to 4096 x 2048
+// equirects, against v360=fisheye:e:ih_fov=180:iv_fov=180:pitch=-90, PSNR over the upper half.
 // Usage: convert_bench [FRAMES] [WORK FOLDER]
 #include <OpenImageIO/imageio.h>
 
@@ -52,6 +54,71 @@ bool writeEquirect(const std::string& path) {
     OIIO::ImageSpec spec(EquirectWidth, EquirectHeight, 3, OIIO::TypeDesc::UINT8);
     spec.attribute("CompressionQuality", 95);
     return out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) && out->close();
+}
+
+// The direction a dome-master pixel shows (zenith in the centre, front at the bottom); false
+// outside the dome circle.
+bool domeDirection(int i, int j, double d[3]) {
+    const double x = (i + 0.5) / DomeSize * 2.0 - 1.0;
+    const double y = (j + 0.5) / DomeSize * 2.0 - 1.0; // +1 at the bottom: the front
+    const double rho = std::hypot(x, y);
+    if (rho > 1.0)
+        return false;
+    const double e = (1.0 - rho) * Pi / 2.0;
+    const double across = rho > 0.0 ? std::cos(e) / rho : 0.0;
+    d[0] = across * x;
+    d[1] = std::sin(e);
+    d[2] = -across * y;
+    return true;
+}
+
+bool writeDomeMaster(const std::string& path) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(DomeSize) * DomeSize * 3, 0);
+    for (int j = 0; j < DomeSize; ++j)
+        for (int i = 0; i < DomeSize; ++i) {
+            double d[3], rgb[3];
+            if (!domeDirection(i, j, d))
+                continue;
+            pattern(d[0], d[1], d[2], rgb);
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(j) * DomeSize + i) * 3];
+            for (int c = 0; c < 3; ++c)
+                p[c] = byte(rgb[c]);
+        }
+    auto out = OIIO::ImageOutput::create(path);
+    OIIO::ImageSpec spec(DomeSize, DomeSize, 3, OIIO::TypeDesc::UINT8);
+    spec.attribute("CompressionQuality", 95);
+    return out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) && out->close();
+}
+
+// PSNR (dB) of an equirect's upper hemisphere (the dome; rows above 1 degree of elevation)
+// against the pattern at each pixel's analytic direction.
+double equirectPsnr(const std::string& path) {
+    auto in = OIIO::ImageInput::open(path);
+    if (!in || in->spec().width != EquirectWidth || in->spec().height != EquirectHeight)
+        return -1.0;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(EquirectWidth) * EquirectHeight * 3);
+    if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, pixels.data()))
+        return -1.0;
+    double sum = 0.0;
+    long count = 0;
+    for (int j = 0; j < EquirectHeight; ++j) {
+        const double latitude = Pi / 2.0 - Pi * (j + 0.5) / EquirectHeight;
+        if (latitude < Pi / 180.0)
+            break;
+        for (int i = 0; i < EquirectWidth; ++i) {
+            const double longitude = 2.0 * Pi * (i + 0.5) / EquirectWidth + Pi / 2.0;
+            double rgb[3];
+            pattern(std::cos(latitude) * std::cos(longitude), std::sin(latitude),
+                    std::cos(latitude) * std::sin(longitude), rgb);
+            const std::uint8_t* p = &pixels[(static_cast<std::size_t>(j) * EquirectWidth + i) * 3];
+            for (int c = 0; c < 3; ++c) {
+                const double d = p[c] / 255.0 - rgb[c];
+                sum += d * d;
+            }
+            count += 3;
+        }
+    }
+    return 10.0 * std::log10(1.0 / (sum / count));
 }
 
 // PSNR (dB) inside the dome circle against the pattern at each pixel's analytic direction.
@@ -141,6 +208,40 @@ int main(int argc, char** argv) {
     std::printf("PSNR inside the dome against the analytic dome master: varnel-convert %.2f dB, v360 %.2f dB "
                 "(%+.2f dB)\n",
                 oursPsnr, baselinePsnr, oursPsnr - baselinePsnr);
+
+    // 2. A dome master sequence to the full-sphere equirect (the lower half stays black; the
+    // PSNR is taken over the upper half).
+    std::filesystem::create_directories(folder + "/dm");
+    const std::string firstDome = folder + "/dm/dm#0001.jpg";
+    if (!writeDomeMaster(firstDome))
+        return 1;
+    for (int f = 2; f <= frames; ++f) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/dm/dm#%04d.jpg", f);
+        std::filesystem::copy_file(firstDome, folder + name);
+    }
+    const std::string equirectSize = std::to_string(EquirectWidth) + "x" + std::to_string(EquirectHeight);
+    const std::string fromDome = "v360=fisheye:e:ih_fov=180:iv_fov=180:pitch=-90:w=" + std::to_string(EquirectWidth) +
+                                 ":h=" + std::to_string(EquirectHeight);
+    const double oursBack = seconds(std::string("'") + VARNEL_CONVERT_BINARY + "' '" + firstDome + "' '" + folder +
+                                    "/varnel/eq#0001.jpg' --from domemaster --to equirect --size " + equirectSize +
+                                    " --quality 95 2>/dev/null");
+    const double baselineBack = seconds("ffmpeg -nostdin -loglevel error -y -i '" + folder + "/dm/dm#%04d.jpg' -vf " +
+                                        fromDome + " -q:v 2 '" + folder + "/v360/eq%04d.jpg'");
+    std::printf("\n%d frames of %d x %d dome master JPEG to %d x %d equirect JPEG (quality 95)\n", frames, DomeSize,
+                DomeSize, EquirectWidth, EquirectHeight);
+    std::printf("varnel-convert  %7.2f frames/s\n", frames / oursBack);
+    std::printf("ffmpeg v360     %7.2f frames/s (baseline: -vf %s)\n", frames / baselineBack, fromDome.c_str());
+    std::printf("ratio           %7.2f x the baseline's rate\n", baselineBack / oursBack);
+    seconds(std::string("'") + VARNEL_CONVERT_BINARY + "' '" + firstDome + "' '" + folder +
+            "/varnel/eq.png' --from domemaster --to equirect --frames 0-0 --size " + equirectSize + " 2>/dev/null");
+    seconds("ffmpeg -nostdin -loglevel error -y -i '" + firstDome + "' -vf " + fromDome + " '" + folder +
+            "/v360/eq.png'");
+    const double oursBackPsnr = equirectPsnr(folder + "/varnel/eq.png");
+    const double baselineBackPsnr = equirectPsnr(folder + "/v360/eq.png");
+    std::printf("PSNR of the upper half against the analytic equirect: varnel-convert %.2f dB, v360 %.2f dB "
+                "(%+.2f dB)\n",
+                oursBackPsnr, baselineBackPsnr, oursBackPsnr - baselineBackPsnr);
     if (argc <= 2)
         std::filesystem::remove_all(folder);
     return 0;
