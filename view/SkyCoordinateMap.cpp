@@ -1,5 +1,7 @@
 #include "view/SkyCoordinateMap.h"
 
+#include "view/GlslProgram.h"
+
 #include <algorithm>
 #include <string>
 #include <cstdio>
@@ -52,27 +54,6 @@ std::string lookupSource(GLenum target) {
                LookupFragment;
     default: return std::string("#version 120\nuniform sampler2D source;\n") + LookupFragment;
     }
-}
-
-wexaUtil::GlShader compile(GLenum type, const std::string& source) {
-    wexaUtil::GlShader shader(glCreateShader(type));
-    const char* text = source.c_str();
-    glShaderSource(shader.get(), 1, &text, nullptr);
-    glCompileShader(shader.get());
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE)
-        shader.reset();
-    return shader;
-}
-
-void drawViewportQuad() {
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
 }
 
 // Puts back, at the end of a capture, the state the capture changes.
@@ -176,19 +157,7 @@ GLuint SkyCoordinateMap::lookupProgram(GLenum target) {
     auto found = programs_.find(target);
     if (found != programs_.end())
         return found->second.get();
-    wexaUtil::GlProgram program;
-    const wexaUtil::GlShader vertex = compile(GL_VERTEX_SHADER, LookupVertex);
-    const wexaUtil::GlShader fragment = compile(GL_FRAGMENT_SHADER, lookupSource(target));
-    if (vertex && fragment) {
-        program = wexaUtil::GlProgram(glCreateProgram());
-        glAttachShader(program.get(), vertex.get());
-        glAttachShader(program.get(), fragment.get());
-        glLinkProgram(program.get());
-        GLint ok = GL_FALSE;
-        glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
-        if (ok != GL_TRUE)
-            program.reset();
-    }
+    wexaUtil::GlProgram program = linkGlslProgram(LookupVertex, lookupSource(target));
     return programs_.emplace(target, std::move(program)).first->second.get();
 }
 

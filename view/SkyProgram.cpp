@@ -1,5 +1,7 @@
 #include "view/SkyProgram.h"
 
+#include "view/GlslProgram.h"
+
 #include <epoxy/gl.h>
 
 #include <cmath>
@@ -195,32 +197,8 @@ std::string fragmentSource(const SkyProgram::Parameters& p, bool mipmapped, bool
     return source + FragmentBody;
 }
 
-wexaUtil::GlShader compile(GLenum type, const std::string& source) {
-    wexaUtil::GlShader shader(glCreateShader(type));
-    const char* text = source.c_str();
-    glShaderSource(shader.get(), 1, &text, nullptr);
-    glCompileShader(shader.get());
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE)
-        shader.reset();
-    return shader;
-}
-
 wexaUtil::GlProgram link(const SkyProgram::Parameters& parameters, bool mipmapped, bool coordinates) {
-    const wexaUtil::GlShader vertex = compile(GL_VERTEX_SHADER, VertexSource);
-    const wexaUtil::GlShader fragment = compile(GL_FRAGMENT_SHADER, fragmentSource(parameters, mipmapped, coordinates));
-    if (!vertex || !fragment)
-        return {};
-    wexaUtil::GlProgram program(glCreateProgram());
-    glAttachShader(program.get(), vertex.get());
-    glAttachShader(program.get(), fragment.get());
-    glLinkProgram(program.get());
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE)
-        program.reset();
-    return program;
+    return linkGlslProgram(VertexSource, fragmentSource(parameters, mipmapped, coordinates));
 }
 
 int variantKey(const SkyProgram::Parameters& p, bool mipmapped, bool coordinates) {
@@ -229,15 +207,6 @@ int variantKey(const SkyProgram::Parameters& p, bool mipmapped, bool coordinates
             (mipmapped ? 1 : 0)) *
                2 +
            (coordinates ? 1 : 0);
-}
-
-void drawViewportQuad() {
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
 }
 
 // Whether the texture bound to unit 0 for target is minified through mipmaps.
