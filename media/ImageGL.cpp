@@ -198,6 +198,10 @@ bool ImageGL::wholePictureSize(unsigned& width, unsigned& height) const {
     return true;
 }
 
+bool ImageGL::pictureDue() const {
+    return cropReloadPending_ || (playback_ && player_ && playback_->pictureDue(*player_));
+}
+
 void ImageGL::setPlayingDecodeScale(unsigned denominator) {
     if (playback_)
         playback_->setPlayingScale(denominator);

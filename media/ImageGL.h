@@ -68,6 +68,7 @@ public:
     // The sequence player (play controls), or null for a single image. Owned by this source.
     wexaAnimation::Player* player() const override { return player_.get(); }
     bool wholePictureSize(unsigned& width, unsigned& height) const override;
+    bool pictureDue() const override;
     void setPlayingDecodeScale(unsigned denominator) override;
 
     // The parsed name of the opened file.

@@ -170,6 +170,15 @@ ImageSequenceLoader::Status ImageSequenceLoader::takeDue(int shown, int wanted, 
     return ok ? Status::Ready : Status::Failed;
 }
 
+bool ImageSequenceLoader::hasDue(int shown, int wanted) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int limit = distance(shown, wanted);
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& item) {
+        const int d = distance(shown, item.first);
+        return (item.second.state == State::Done || item.second.state == State::Failed) && d >= 1 && d <= limit;
+    });
+}
+
 ImageSequenceLoader::Status ImageSequenceLoader::takeExact(int frame, Frame& out) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {

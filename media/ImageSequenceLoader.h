@@ -43,6 +43,8 @@ public:
     // most one frame behind wanted, else the latest one. Ready: its picture is moved into
     // out; Failed: it could not be read. frame names it.
     Status takeDue(int shown, int wanted, Frame& out, int& frame);
+    // Whether takeDue(shown, wanted, ...) would hand a frame over now.
+    bool hasDue(int shown, int wanted);
     // Waits for exactly `frame` (decoding it first if needed). Ready or Failed.
     Status takeExact(int frame, Frame& out);
     // While playing, JPEG frames are decoded at 1 / denominator of their size (1, 2, 4 or 8;

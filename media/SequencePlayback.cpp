@@ -19,6 +19,15 @@ void SequencePlayback::plan(const wexaAnimation::Player& player, bool playing) {
     plannedPlaying_ = playing;
 }
 
+bool SequencePlayback::pictureDue(const wexaAnimation::Player& player) const {
+    const int wanted = player.getChanged() ? player.getFrame() : wanted_;
+    if (wanted < 0 || wanted >= count_)
+        return false;
+    if (!player.isPlaying())
+        return wanted != shown_ || shownScale_ > 1;
+    return wanted != shown_ && loader_->hasDue(shown_, wanted);
+}
+
 void SequencePlayback::advance(wexaAnimation::Player& player, const Show& show) {
     if (player.getChanged()) {
         wanted_ = player.getFrame();

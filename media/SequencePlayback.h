@@ -31,6 +31,10 @@ public:
     // frame number past the files on disk (the play head resting on the very end).
     void advance(wexaAnimation::Player& player, const Show& show);
 
+    // Whether advance() would put another picture on screen: playing, a frame is ready to be
+    // shown; paused, the play head moved or the frame on screen waits for its whole decode.
+    bool pictureDue(const wexaAnimation::Player& player) const;
+
     // Playing, JPEG frames are decoded at 1 / denominator of their size (1, 2, 4 or 8); once
     // paused, a frame on screen that was decoded small is decoded again whole.
     void setPlayingScale(unsigned denominator) { loader_->setPlayingScale(denominator); }

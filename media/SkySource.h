@@ -4,14 +4,11 @@
 // drawing, its picture's size and alpha, its play head and why its last open failed. Flat
 // sources (TextureGL) bind a 2-D or rectangle texture read with coordinates 0 to 1; cube
 // sources bind a cube map read with directions. All calls on the GL thread.
+#include "animation/Player.h"
 #include "media/ImageFile.h"
 #include "util/LoadStatus.h"
 
 #include <string>
-
-namespace wexaAnimation {
-class Player;
-}
 
 namespace wexaMedia {
 
@@ -47,6 +44,12 @@ public:
     // Crop rectangle of the picture (sources that cannot crop ignore it). A source showing a
     // picture re-reads it with a changed crop at its next bind.
     virtual void setCrop(const CropRect&) {}
+    // Whether the next bind() would show another picture than the last one, so that the view
+    // needs drawing again. Sources that cannot tell say so while their player plays.
+    virtual bool pictureDue() const {
+        const wexaAnimation::Player* p = player();
+        return p && p->isPlaying();
+    }
     // A sequence that can decode playing frames smaller: the size of its pictures decoded
     // whole (after the crop), from which the view chooses how small they may be; false for
     // other sources.

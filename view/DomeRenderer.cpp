@@ -191,6 +191,12 @@ bool DomeRenderer::isPlaying() const {
     return isPlayerPlaying();
 }
 
+bool DomeRenderer::needsRedraw() const {
+    if (transition_.isActive() || (!showSky_ && scene_.isPlaying()))
+        return true;
+    return sky_.pictureDue();
+}
+
 bool DomeRenderer::isPlayerPlaying() const {
     if (player())
         return player()->isPlaying();

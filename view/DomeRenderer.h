@@ -103,6 +103,11 @@ public:
     bool isBusy() const;
     // True while the fade runs or the current source plays: the view must keep redrawing.
     bool isPlaying() const;
+    // Whether the next draw would differ from the last one by itself: a fade runs, the scene
+    // plays where it is shown, or the source has another picture to show (a sequence's next
+    // frame is decoded, a movie plays). A view that only redraws then leaves the processor to
+    // the decoders between frames.
+    bool needsRedraw() const;
     // Whether the current source's play head runs (without one: whether the scene plays
     // while it is shown). Unlike isPlaying() the fade does not count: this is the state the
     // play controls show and toggle.

@@ -121,7 +121,9 @@ void QVarnelWidget::drawTexts(QPainter& painter, const std::vector<ScreenLabel>&
 void QVarnelWidget::timeout() {
     wexaAnimation::animationTick();
     renderer_.update();
-    if (renderer_.isPlaying())
+    // Drawn again only when the picture would change: a sequence's frames between decodes
+    // cost no drawing.
+    if (renderer_.needsRedraw())
         update();
     // Leaves the decoder threads processor time while the tick spins.
     wexaUtil::sleepMilliseconds(1);

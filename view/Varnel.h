@@ -80,6 +80,8 @@ public:
     // no larger than the view needs (see SequenceDecodeScale); a view of no size asks for
     // whole frames.
     void setDecodeView(const DecodeView& view);
+    // Whether the current source has another picture to show at the next draw.
+    bool pictureDue() const { return current_ && current_->pictureDue(); }
     // Draws the current source (nothing for None): on the sphere meshes, or as the flat
     // disc in a centred square of the current viewport when flat is true.
     void draw(bool flat);

@@ -262,8 +262,8 @@ int main() {
         std::printf("   ratio shown / min(decode limit, %.0f) = %.2f\n", frameRate, shownFps / reachable);
     }
 
-    // 3. Through the renderer in the DomeMaster view. Paced: draws wait for a 60 Hz display;
-    // unpaced: the next draw follows at once.
+    // 3. Through the renderer in the DomeMaster view, at the refreshes of a 60 Hz display (or,
+    // unpaced, one after the other), drawn when the renderer says the picture would change.
     {
         gl.resize(800, 640);
         wexaAnimation::GlobalTime& clock = *wexaAnimation::GlobalTime::instance();
@@ -294,26 +294,31 @@ int main() {
             double drawSeconds = 0.0;
             std::string last = renderer.fileName();
             const auto start = Clock::now();
+            int refreshes = 0;
             while (secondsSince(start) < 4.0) {
+                ++refreshes;
                 clock.update();
                 const auto drawStart = Clock::now();
                 renderer.update();
-                renderer.draw(800, 640);
-                glFinish();
-                drawSeconds += secondsSince(drawStart);
-                ++draws;
+                // As the view does: drawn again only when the picture would change.
+                if (renderer.needsRedraw()) {
+                    renderer.draw(800, 640);
+                    glFinish();
+                    drawSeconds += secondsSince(drawStart);
+                    ++draws;
+                }
                 if (renderer.fileName() != last) {
                     ++shown;
                     last = renderer.fileName();
                 }
                 if (paced)
-                    std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 * (draws + 1) / 60));
+                    std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 * (refreshes + 1) / 60));
             }
             const double rate = shown / secondsSince(start);
             std::printf(
                 "   (%.0f frames/s, %s: %d draws of %.1f ms on average, %d frames shown, the last at %u x %u)\n",
-                frameRate, adaptive ? "adaptive" : "whole frames", draws, drawSeconds * 1000 / draws, shown,
-                renderer.sky().source()->width(), renderer.sky().source()->height());
+                frameRate, adaptive ? "adaptive" : "whole frames", draws, drawSeconds * 1000 / std::max(draws, 1),
+                shown, renderer.sky().source()->width(), renderer.sky().source()->height());
             return rate;
         };
         const double limit = decodeRate();

@@ -59,10 +59,14 @@ TEST(ImageSequenceLoader, TheFrameShownLateIsFollowedByTheNewerOne) {
     TwoReadyFrames fixture;
     ImageSequenceLoader::Frame frame;
     int number = -1;
+    EXPECT_TRUE(fixture.loader.hasDue(0, 2));
     ASSERT_EQ(fixture.loader.takeDue(0, 2, frame, number), ImageSequenceLoader::Status::Ready);
     EXPECT_EQ(number, 1);
+    EXPECT_TRUE(fixture.loader.hasDue(1, 2));
     ASSERT_EQ(fixture.loader.takeDue(1, 2, frame, number), ImageSequenceLoader::Status::Ready);
     EXPECT_EQ(number, 2);
+    // Nothing more is due until the play head moves on, though frame 3 is decoded.
+    EXPECT_FALSE(fixture.loader.hasDue(2, 2));
     EXPECT_EQ(fixture.loader.takeDue(2, 2, frame, number), ImageSequenceLoader::Status::Pending);
 }
 

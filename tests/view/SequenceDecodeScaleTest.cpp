@@ -188,7 +188,10 @@ TEST_F(AdaptiveDecoding, ThePlayingViewDecidesTheSizeAndAPausedFrameIsWhole) {
         EXPECT_EQ(smallest, adaptive ? 128u : 1024u) << adaptive;
         player.pause();
         renderer->update();
+        // A small frame on screen asks for its whole decode to be drawn.
+        EXPECT_EQ(renderer->needsRedraw(), adaptive) << adaptive;
         drawFrame();
+        EXPECT_FALSE(renderer->needsRedraw()) << adaptive;
         EXPECT_EQ(renderer->sky().source()->width(), 1024u) << adaptive;
         EXPECT_EQ(renderer->sky().source()->height(), 1024u) << adaptive;
     }
