@@ -287,7 +287,9 @@ int main() {
                 std::exit(1);
             }
             wexaAnimation::Player& player = *renderer.sky().player();
+            // The sequence's length in time follows the new rate (the player keeps its duration).
             player.setFrameRate(frameRate);
+            player.setFrameLength(player.getFrameLength());
             clock.update();
             player.play();
             int shown = 0, draws = 0;
