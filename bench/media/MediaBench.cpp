@@ -6,12 +6,13 @@
 //     (update and bind per displayed frame of a 60 Hz display, global clock on real time): frames shown per
 //     second, against TurboJPEG decoding the same files with one thread per core (goal: at
 //     least 0.8 of that limit).
-//  3. The same sequence through the dome renderer in the DomeMaster view at 800 x 640 (the
-//     frames shown in a 640-pixel disc, grids and mask off): played as fast as it goes (a
-//     60 frames/s clock, above what the decoders reach, on a 60 Hz display) with whole frames, against
-//     the TurboJPEG limit of 2 (goal: at least 1.0); and at its 30 frames a second with the
-//     frames decoded no larger than the view needs (goal: 30 shown a second), beside the same
-//     with whole frames.
+//  3. The same sequence through the dome renderer in the DomeMaster view at 800 x 640 (a
+//     640-pixel disc, grids and mask off) on a 60 Hz display, frames shown a second counted
+//     after the first second of playing (when the first decodes have settled): played as fast
+//     as it goes (a 60 frames/s clock, above what the decoders reach) with whole frames,
+//     against the TurboJPEG limit of 2 (goal: at least 1.0); and at its 30 frames a second
+//     with the frames decoded no larger than the view needs (goal: 30), beside the same with
+//     whole frames.
 // The pictures are made here (quality 90) in a temporary folder. Run from a release build.
 #include "tests/support/EglOffscreen.h"
 #include "util/EnvironmentConfig.h"
@@ -297,7 +298,8 @@ int main() {
             std::string last = renderer.fileName();
             const auto start = Clock::now();
             int refreshes = 0;
-            while (secondsSince(start) < 4.0) {
+            int shownAfterFirstSecond = 0; // the frames shown once the first decodes have settled
+            while (secondsSince(start) < 5.0) {
                 ++refreshes;
                 clock.update();
                 const auto drawStart = Clock::now();
@@ -311,16 +313,21 @@ int main() {
                 }
                 if (renderer.fileName() != last) {
                     ++shown;
+                    if (secondsSince(start) >= 1.0)
+                        ++shownAfterFirstSecond;
                     last = renderer.fileName();
                 }
                 if (paced)
                     std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 * (refreshes + 1) / 60));
             }
-            const double rate = shown / secondsSince(start);
-            std::printf(
-                "   (%.0f frames/s, %s: %d draws of %.1f ms on average, %d frames shown, the last at %u x %u)\n",
-                frameRate, adaptive ? "adaptive" : "whole frames", draws, drawSeconds * 1000 / std::max(draws, 1),
-                shown, renderer.sky().source()->width(), renderer.sky().source()->height());
+            const double elapsed = secondsSince(start);
+            const double rate = shownAfterFirstSecond / (elapsed - 1.0);
+            std::printf("   (%.0f frames/s, %s: %d draws of %.1f ms on average, %d frames shown in %.1f s (%.1f a "
+                        "second with the first "
+                        "from the first one on, the last at %u x %u)\n",
+                        frameRate, adaptive ? "adaptive" : "whole frames", draws,
+                        drawSeconds * 1000 / std::max(draws, 1), shown, elapsed, shown / elapsed,
+                        renderer.sky().source()->width(), renderer.sky().source()->height());
             return rate;
         };
         const double limit = decodeRate();
