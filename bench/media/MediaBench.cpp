@@ -322,9 +322,8 @@ int main() {
             }
             const double elapsed = secondsSince(start);
             const double rate = shownAfterFirstSecond / (elapsed - 1.0);
-            std::printf("   (%.0f frames/s, %s: %d draws of %.1f ms on average, %d frames shown in %.1f s (%.1f a "
-                        "second with the first "
-                        "second), the last at %u x %u)\n",
+            std::printf("   (%.0f frames/s, %s: %d draws of %.1f ms on average, %d frames shown in %.1f s, "
+                        "%.1f a second with the first second; the last at %u x %u)\n",
                         frameRate, adaptive ? "adaptive" : "whole frames", draws,
                         drawSeconds * 1000 / std::max(draws, 1), shown, elapsed, shown / elapsed,
                         renderer.sky().source()->width(), renderer.sky().source()->height());
