@@ -128,9 +128,11 @@ bool ImageCubeGL::uploadFaces(std::vector<DecodedImage>& faces) {
     // which nothing loaded leaves the cube as it was.
     int size = 0;
     int sizeHeight = 0;
+    bool whole = true;
     for (DecodedImage& face : faces) {
         if (face.width == 0)
             continue;
+        whole = whole && face.scale == 1;
         if (size == 0) {
             size = static_cast<int>(face.width);
             sizeHeight = static_cast<int>(face.height);
@@ -149,6 +151,10 @@ bool ImageCubeGL::uploadFaces(std::vector<DecodedImage>& faces) {
 
     faceWidth_ = size;
     faceHeight_ = sizeHeight;
+    if (whole) {
+        wholeFaceWidth_ = size;
+        wholeFaceHeight_ = sizeHeight;
+    }
     // The internal format is given as the component count 4, as the faces are stored.
     faceInternalFormat_ = 4;
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture_.get());
@@ -171,6 +177,23 @@ bool ImageCubeGL::uploadFaces(std::vector<DecodedImage>& faces) {
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
     glPopClientAttrib();
     return true;
+}
+
+bool ImageCubeGL::wholePictureSize(unsigned& width, unsigned& height) const {
+    if (!playback_ || wholeFaceWidth_ <= 0 || wholeFaceHeight_ <= 0)
+        return false;
+    width = static_cast<unsigned>(wholeFaceWidth_);
+    height = static_cast<unsigned>(wholeFaceHeight_);
+    return true;
+}
+
+void ImageCubeGL::setPlayingDecodeScale(unsigned denominator) {
+    if (playback_)
+        playback_->setPlayingScale(denominator);
+}
+
+bool ImageCubeGL::pictureDue() const {
+    return playback_ && player_ && playback_->pictureDue(*player_);
 }
 
 void ImageCubeGL::bind() {

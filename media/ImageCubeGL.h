@@ -64,6 +64,9 @@ public:
     const std::string& fileName() const override { return fileName_; }
     // The sequence player or null. Owned by this source.
     wexaAnimation::Player* player() const override { return player_.get(); }
+    bool wholePictureSize(unsigned& width, unsigned& height) const override;
+    void setPlayingDecodeScale(unsigned denominator) override;
+    bool pictureDue() const override;
 
     FaceKind kind() const { return media_.kind; }
     const std::string& pattern() const { return media_.pattern; }
@@ -93,7 +96,9 @@ private:
     MediaName media_; // the parsed name of the opened file
     std::unique_ptr<wexaAnimation::Player> player_;
 
-    unsigned maxFaceSize_ = 0;                   // GL_MAX_CUBE_MAP_TEXTURE_SIZE
+    unsigned maxFaceSize_ = 0; // GL_MAX_CUBE_MAP_TEXTURE_SIZE
+    int wholeFaceWidth_ = 0;   // the face size of the last faces read whole
+    int wholeFaceHeight_ = 0;
     std::unique_ptr<SequencePlayback> playback_; // a sequence's decoding and frame positions
 };
 

@@ -5,11 +5,14 @@
 #include "media/ImageCubeGL.h"
 #include "tests/media/MediaTestSupport.h"
 
+#include "animation/GlobalTime.h"
 #include "animation/Player.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using wexaMedia::ImageCubeGL;
 
@@ -210,3 +213,49 @@ TEST(ImageCubeGL, FaceSequenceFollowsItsPlayerAndKeepsAMissingFrame) {
 }
 
 } // namespace
+
+// A playing cube sequence of JPEG faces comes at the decode scale asked for, and whole once
+// paused; the whole face size stays known.
+TEST(ImageCubeGL, PlayingJpegFacesComeSmallAndAPausedFrameWhole) {
+    EglOffscreen gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    TempFolder dir;
+    for (int n = 1; n <= 8; ++n)
+        for (const char* face : {"front", "back", "left", "right", "top", "bottom"}) {
+            char name[64];
+            std::snprintf(name, sizeof name, "room@%s#%02d.jpg", face, n);
+            ASSERT_TRUE(writeSolid(dir.file(name), 64, 64, unsigned(n) * 0x100000u));
+        }
+    ImageCubeGL cube(EnvironmentConfig::instance());
+    ASSERT_TRUE(cube.open(dir.file("room@front#01.jpg")));
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(cube.wholePictureSize(w, h));
+    EXPECT_EQ(w, 64u);
+    cube.setPlayingDecodeScale(2);
+    wexaAnimation::GlobalTime& clock = *wexaAnimation::GlobalTime::instance();
+    clock.setConstantInterval(true);
+    clock.setFps(30.0f);
+    wexaAnimation::Player& player = *cube.player();
+    player.play();
+    bool sawSmall = false;
+    for (int step = 0; step < 40 && !sawSmall; ++step) {
+        clock.update();
+        cube.update();
+        if (cube.pictureDue()) {
+            cube.bind();
+            cube.unbind();
+        }
+        sawSmall = cube.width() == 32u;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(sawSmall);
+    player.pause();
+    EXPECT_TRUE(cube.pictureDue());
+    cube.bind();
+    cube.unbind();
+    EXPECT_EQ(cube.width(), 64u);
+    EXPECT_FALSE(cube.pictureDue());
+    ASSERT_TRUE(cube.wholePictureSize(w, h));
+    EXPECT_EQ(w, 64u);
+    clock.setConstantInterval(false);
+}
