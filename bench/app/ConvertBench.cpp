@@ -5,10 +5,13 @@
 // Prints frames a second of each and their ratio, and each output's PSNR inside the dome
 // circle against the pattern evaluated in double precision at every dome-master pixel.
 // Then the way back: a 2048 x 2048 dome master sequence of the same pattern to 4096 x 2048
-// equirects, against v360=fisheye:e:ih_fov=180:iv_fov=180:pitch=-90, PSNR over the upper half.
+// equirects, against v360=fisheye:e:ih_fov=180:iv_fov=180:pitch=-90, PSNR over the upper half;
+// and a cube map sequence (six 1024 x 1024 faces) to dome masters, against
+// v360=c6x1:fisheye:h_fov=180:v_fov=180:pitch=90 on the same faces side by side.
 // Usage: convert_bench [FRAMES] [WORK FOLDER]
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +26,7 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr int EquirectWidth = 4096;
 constexpr int EquirectHeight = 2048;
 constexpr int DomeSize = 2048;
+constexpr int FaceSize = 1024;
 
 // The pattern, smooth over the whole sphere (poles and seam included), of a unit direction.
 void pattern(double x, double y, double z, double rgb[3]) {
@@ -119,6 +123,50 @@ double equirectPsnr(const std::string& path) {
         }
     }
     return 10.0 * std::log10(1.0 / (sum / count));
+}
+
+// The direction of a cube face's pixel, each face seen upright from inside (front -z, back +z,
+// left -x, right +x, top +y with its top edge towards the back, bottom -y with its top edge
+// towards the front); s and t run from -1 to 1, left to right and top to bottom.
+void faceDirection(int face, double s, double t, double d[3]) {
+    const double directions[6][3] = {{s, -t, -1.0}, {-s, -t, 1.0}, {-1.0, -t, -s},
+                                     {1.0, -t, s},  {s, 1.0, -t},  {s, -1.0, t}};
+    const double length = std::sqrt(s * s + t * t + 1.0);
+    for (int k = 0; k < 3; ++k)
+        d[k] = directions[face][k] / length;
+}
+
+bool writeJpeg(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels) {
+    auto out = OIIO::ImageOutput::create(path);
+    OIIO::ImageSpec spec(width, height, 3, OIIO::TypeDesc::UINT8);
+    spec.attribute("CompressionQuality", 95);
+    return out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) && out->close();
+}
+
+// The six faces as the viewer names them (stem@front#0001.jpg ...), and the same faces side by
+// side as the filter takes them (6 x 1: right, left, up, down, front, back).
+bool writeCubeFaces(const std::string& stem, const std::string& strip) {
+    const char* names[6] = {"front", "back", "left", "right", "top", "bottom"};
+    const int stripOrder[6] = {3, 2, 4, 5, 0, 1};
+    std::vector<std::uint8_t> stripPixels(static_cast<std::size_t>(6) * FaceSize * FaceSize * 3);
+    for (int face = 0; face < 6; ++face) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(FaceSize) * FaceSize * 3);
+        for (int j = 0; j < FaceSize; ++j)
+            for (int i = 0; i < FaceSize; ++i) {
+                double d[3], rgb[3];
+                faceDirection(face, 2.0 * (i + 0.5) / FaceSize - 1.0, 2.0 * (j + 0.5) / FaceSize - 1.0, d);
+                pattern(d[0], d[1], d[2], rgb);
+                for (int c = 0; c < 3; ++c)
+                    pixels[(static_cast<std::size_t>(j) * FaceSize + i) * 3 + c] = byte(rgb[c]);
+            }
+        if (!writeJpeg(stem + "@" + names[face] + "#0001.jpg", FaceSize, FaceSize, pixels))
+            return false;
+        const int slot = static_cast<int>(std::find(stripOrder, stripOrder + 6, face) - stripOrder);
+        for (int j = 0; j < FaceSize; ++j)
+            std::copy_n(&pixels[static_cast<std::size_t>(j) * FaceSize * 3], FaceSize * 3,
+                        &stripPixels[(static_cast<std::size_t>(j) * 6 * FaceSize + slot * FaceSize) * 3]);
+    }
+    return writeJpeg(strip, 6 * FaceSize, FaceSize, stripPixels);
 }
 
 // PSNR (dB) inside the dome circle against the pattern at each pixel's analytic direction.
@@ -242,6 +290,44 @@ int main(int argc, char** argv) {
     std::printf("PSNR of the upper half against the analytic equirect: varnel-convert %.2f dB, v360 %.2f dB "
                 "(%+.2f dB)\n",
                 oursBackPsnr, baselineBackPsnr, oursBackPsnr - baselineBackPsnr);
+
+    // 3. A cube map sequence (six 1024 x 1024 faces) to the dome master.
+    std::filesystem::create_directories(folder + "/cube");
+    if (!writeCubeFaces(folder + "/cube/sky", folder + "/cube/strip_0001.jpg"))
+        return 1;
+    for (int f = 2; f <= frames; ++f) {
+        char name[64];
+        for (const char* face : {"front", "back", "left", "right", "top", "bottom"}) {
+            std::snprintf(name, sizeof name, "/cube/sky@%s#%04d.jpg", face, f);
+            std::filesystem::copy_file(folder + "/cube/sky@" + face + "#0001.jpg", folder + name);
+        }
+        std::snprintf(name, sizeof name, "/cube/strip_%04d.jpg", f);
+        std::filesystem::copy_file(folder + "/cube/strip_0001.jpg", folder + name);
+    }
+    const std::string fromCube = "v360=c6x1:fisheye:h_fov=180:v_fov=180:pitch=90:w=" + size + ":h=" + size;
+    const std::string firstCube = folder + "/cube/sky@front#0001.jpg";
+    const double oursCube = seconds(std::string("'") + VARNEL_CONVERT_BINARY + "' '" + firstCube + "' '" + folder +
+                                    "/varnel/cdm#0001.jpg' --from cubemap --to domemaster --size " + size + "x" + size +
+                                    " --quality 95 2>/dev/null");
+    const double baselineCube =
+        seconds("ffmpeg -nostdin -loglevel error -y -i '" + folder + "/cube/strip_%04d.jpg' -vf " + fromCube +
+                " -q:v 2 '" + folder + "/v360/cdm%04d.jpg'");
+    std::printf("\n%d frames of a cube map (six %d x %d JPEG faces; the filter gets them side by side) to %d x %d "
+                "dome master JPEG (quality 95)\n",
+                frames, FaceSize, FaceSize, DomeSize, DomeSize);
+    std::printf("varnel-convert  %7.2f frames/s\n", frames / oursCube);
+    std::printf("ffmpeg v360     %7.2f frames/s (baseline: -vf %s)\n", frames / baselineCube, fromCube.c_str());
+    std::printf("ratio           %7.2f x the baseline's rate\n", baselineCube / oursCube);
+    seconds(std::string("'") + VARNEL_CONVERT_BINARY + "' '" + firstCube + "' '" + folder +
+            "/varnel/cdm.png' --from cubemap --to domemaster --frames 0-0 --size " + size + "x" + size +
+            " 2>/dev/null");
+    seconds("ffmpeg -nostdin -loglevel error -y -i '" + folder + "/cube/strip_0001.jpg' -vf " + fromCube + " '" +
+            folder + "/v360/cdm.png'");
+    const double oursCubePsnr = domePsnr(folder + "/varnel/cdm.png");
+    const double baselineCubePsnr = domePsnr(folder + "/v360/cdm.png");
+    std::printf("PSNR inside the dome against the analytic dome master: varnel-convert %.2f dB, v360 %.2f dB "
+                "(%+.2f dB)\n",
+                oursCubePsnr, baselineCubePsnr, oursCubePsnr - baselineCubePsnr);
     if (argc <= 2)
         std::filesystem::remove_all(folder);
     return 0;
