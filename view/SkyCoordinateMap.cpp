@@ -14,6 +14,8 @@ namespace {
 // take clear colours unclamped); the lookup leaves out anything below -1000.
 constexpr float NoSky = -1.0e6f;
 
+constexpr long long MaxPixels = 4096LL * 4096LL;
+
 const char* const LookupVertex = R"(#version 120
 void main() {
     gl_Position = vec4(gl_Vertex.xy, 0.0, 1.0);
@@ -119,7 +121,9 @@ bool SkyCoordinateMap::capture(Entry& entry, GLenum target, const std::function<
     const GLint* viewport = state.viewport();
     const int width = viewport[2];
     const int height = viewport[3];
-    if (width <= 0 || height <= 0)
+    // A map takes 8 or 16 bytes a pixel: views larger than 4096 x 4096 (a large export) are
+    // drawn directly rather than holding hundreds of megabytes.
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > MaxPixels)
         return false;
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
@@ -130,11 +134,16 @@ bool SkyCoordinateMap::capture(Entry& entry, GLenum target, const std::function<
     const bool cube = target == GL_TEXTURE_CUBE_MAP;
     glTexImage2D(GL_TEXTURE_2D, 0, cube ? GL_RGBA32F : GL_RG32F, width, height, 0, cube ? GL_RGBA : GL_RG, GL_FLOAT,
                  nullptr);
+    GLint allocatedWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &allocatedWidth);
+    const bool allocated = allocatedWidth == width;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    if (!allocated)
+        return false; // out of memory: drawn directly
     entry.framebuffer = wexaUtil::makeGlFramebuffer();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, entry.framebuffer.get());
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry.texture.get(), 0);
