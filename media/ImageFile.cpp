@@ -84,8 +84,11 @@ enum class JpegResult { Done, Failed, NotHandled };
 // Decodes a JPEG held in memory straight into out (RGB). CMYK/YCCK pictures are left to the
 // general reader.
 // With a denominator of 2, 4 or 8 the picture is decoded at that fraction of its size, which
-// the decoder does for a fraction of the work (the sides rounded up).
-JpegResult decodeJpeg(const PixelBuffer& bytes, unsigned denominator, DecodedImage& out, wexaUtil::LoadStatus& status) {
+// the decoder does for a fraction of the work (the sides rounded up). With planes (and a
+// colour picture that crop and size limit keep whole) the Y, Cb and Cr planes are kept as
+// decoded, which spares the colour conversion and most of the bytes to upload.
+JpegResult decodeJpeg(const PixelBuffer& bytes, const ReadOptions& options, bool planesFit, DecodedImage& out,
+                      wexaUtil::LoadStatus& status) {
     TurboJpegHandle tj;
     if (!tj.handle)
         return JpegResult::NotHandled;
@@ -101,6 +104,7 @@ JpegResult decodeJpeg(const PixelBuffer& bytes, unsigned denominator, DecodedIma
         status = tooLarge(width, height);
         return JpegResult::Failed;
     }
+    const unsigned denominator = options.jpegDenominator;
     if (denominator == 2 || denominator == 4 || denominator == 8) {
         const tjscalingfactor factor{1, static_cast<int>(denominator)};
         width = TJSCALED(width, factor);
@@ -111,8 +115,28 @@ JpegResult decodeJpeg(const PixelBuffer& bytes, unsigned denominator, DecodedIma
     }
     out.width = static_cast<unsigned>(width);
     out.height = static_cast<unsigned>(height);
-    out.channels = 4;
     out.alpha = false;
+    if (options.jpegPlanes && planesFit && colorspace == TJCS_YCbCr && subsampling != TJSAMP_GRAY) {
+        std::size_t total = 0;
+        for (int i = 0; i < 3; ++i) {
+            out.planeWidth[i] = static_cast<unsigned>(tjPlaneWidth(i, width, subsampling));
+            out.planeHeight[i] = static_cast<unsigned>(tjPlaneHeight(i, height, subsampling));
+            total += static_cast<std::size_t>(out.planeWidth[i]) * out.planeHeight[i];
+        }
+        out.pixels.resize(total);
+        unsigned char* planes[3] = {out.pixels.data(), nullptr, nullptr};
+        planes[1] = planes[0] + static_cast<std::size_t>(out.planeWidth[0]) * out.planeHeight[0];
+        planes[2] = planes[1] + static_cast<std::size_t>(out.planeWidth[1]) * out.planeHeight[1];
+        out.planar = true;
+        out.channels = 1;
+        if (tjDecompressToYUVPlanes(tj.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), planes, width,
+                                    nullptr, height, TJFLAG_STOPONWARNING) != 0) {
+            status = wexaUtil::LoadStatus::failure(wexaUtil::LoadFailure::NotAnImage, tjGetErrorStr2(tj.handle));
+            return JpegResult::Failed;
+        }
+        return JpegResult::Done;
+    }
+    out.channels = 4;
     out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
     // Any error, a warning about a truncated or corrupt stream included, refuses the picture.
     if (tjDecompress2(tj.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), out.pixels.data(), width,
@@ -297,23 +321,30 @@ bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSi
 
 bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out,
                    wexaUtil::LoadStatus& status) {
-    return readImageFile(path, crop, maxSize, 1, out, status);
+    return readImageFile(path, crop, maxSize, ReadOptions(), out, status);
 }
 
-bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, unsigned jpegDenominator,
+bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, const ReadOptions& options,
                    DecodedImage& out, wexaUtil::LoadStatus& status) {
     bool ok = false;
     out.scale = 1;
+    out.planar = false;
     status = checkReadable(path);
     try {
         PixelBuffer jpegBytes;
         JpegResult jpeg = JpegResult::NotHandled;
         if (status.ok() && readJpegBytes(path, jpegBytes))
-            jpeg = decodeJpeg(jpegBytes, jpegDenominator, out, status);
+            jpeg = decodeJpeg(jpegBytes, options, crop.isWhole(), out, status);
         ok = status.ok() &&
              (jpeg == JpegResult::Done || (jpeg == JpegResult::NotHandled && readWithImageIO(path, out, status)));
         if (ok && !crop.isWhole())
             applyCrop(crop, out);
+        if (ok && out.planar && maxSize > 0 && (out.width > maxSize || out.height > maxSize)) {
+            // Planes are not scaled here: the picture is decoded again interleaved.
+            ReadOptions interleaved = options;
+            interleaved.jpegPlanes = false;
+            return readImageFile(path, crop, maxSize, interleaved, out, status);
+        }
         if (ok && maxSize > 0 && (out.width > maxSize || out.height > maxSize)) {
             const unsigned W = out.width, H = out.height;
             const auto [newW, newH] = fitWithin(W, H, maxSize);
@@ -335,6 +366,7 @@ bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSi
     if (!ok) {
         out.width = out.height = out.channels = 0;
         out.scale = 1;
+        out.planar = false;
         out.alpha = false;
         out.pixels.clear();
     }

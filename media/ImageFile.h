@@ -47,7 +47,23 @@ struct DecodedImage {
     // The fraction of the file's size it was decoded at: 1 whole, 2, 4 or 8 for a JPEG decoded
     // at half, a quarter or an eighth of its size.
     unsigned scale = 1;
+    // Planar: the JPEG's own Y, Cb and Cr planes (full range, as JPEG stores them) one after
+    // the other in pixels, each planeWidth[i] x planeHeight[i] bytes; width and height are
+    // the picture's (the Y plane may be padded to whole chroma samples beyond them), channels
+    // is 1. Otherwise pixels are interleaved as above.
+    bool planar = false;
+    unsigned planeWidth[3] = {0, 0, 0};
+    unsigned planeHeight[3] = {0, 0, 0};
     PixelBuffer pixels;
+};
+
+// How readImageFile may decode a JPEG: at 1 / jpegDenominator of its size (2, 4 or 8; 1
+// whole) before the crop and the scale, and into its Y, Cb and Cr planes when jpegPlanes
+// asks and the picture allows (a colour JPEG, kept whole by crop and size limit). Other
+// formats are read whole and interleaved; out.scale and out.planar tell what was done.
+struct ReadOptions {
+    unsigned jpegDenominator = 1;
+    bool jpegPlanes = false;
 };
 
 // A crop rectangle in fractions of the picture; (0, 0, 1, 1) keeps it whole.
@@ -71,9 +87,8 @@ bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSi
 bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, DecodedImage& out,
                    wexaUtil::LoadStatus& status);
 
-// The same, a JPEG decoded at 1 / jpegDenominator of its size (2, 4 or 8; 1 whole) before the
-// crop and the scale; other formats are read whole (out.scale tells which it was).
-bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, unsigned jpegDenominator,
+// The same with the ways a JPEG may be decoded (see ReadOptions).
+bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSize, const ReadOptions& options,
                    DecodedImage& out, wexaUtil::LoadStatus& status);
 
 // For a JPEG file: the size readImageFile will give it (after crop and scale), read from the

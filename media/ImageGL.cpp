@@ -57,6 +57,8 @@ void ImageGL::release() {
     if (texture_)
         keepSpare(std::move(texture_), currentLayout());
     TextureGL::release();
+    planes_.release();
+    planesShown_ = false;
     cropReloadPending_ = false;
     fileName_.clear();
     PixelBufferPool::give(std::move(frameImage_.pixels));
@@ -144,6 +146,7 @@ bool ImageGL::load(const std::string& fileName) {
     if (!ok)
         return false;
     showImage(frameImage_);
+    planesShown_ = false;
     wholeWidth_ = frameImage_.width;
     wholeHeight_ = frameImage_.height;
     fileName_ = fileName;
@@ -217,15 +220,34 @@ void ImageGL::bind() {
         playback_->advance(*player_, [this](ImageSequenceLoader::Frame& parts, int frame) {
             if (parts.empty())
                 return;
-            showImage(parts.front());
-            if (parts.front().scale == 1) {
+            planesShown_ = parts.front().planar;
+            if (planesShown_)
+                planes_.upload(parts.front());
+            else
+                showImage(parts.front());
+            if (parts.front().scale == 1 && !planesShown_) {
                 wholeWidth_ = parts.front().width;
                 wholeHeight_ = parts.front().height;
             }
             fileName_ = formatSequenceName(media_.pattern, media_.first + frame);
             loaded_ = true;
         });
-    TextureGL::bind();
+    if (planesShown_)
+        planes_.bind();
+    else
+        TextureGL::bind();
+}
+
+void ImageGL::unbind() {
+    if (planesShown_)
+        planes_.unbind();
+    else
+        TextureGL::unbind();
+}
+
+void ImageGL::setPlanesAllowed(bool allowed) {
+    if (playback_)
+        playback_->setPlayingPlanes(allowed && PlaneTextures::supported());
 }
 
 } // namespace wexaMedia

@@ -4,6 +4,7 @@
 // by a sequence player on the global clock. Sequence frames are decoded ahead on worker
 // threads; the picture itself changes only inside bind(), on the GL thread.
 // Row order and texture coordinates: see TextureGL.h (top row of the picture at t = 0).
+#include "media/PlaneTextures.h"
 #include "media/TextureGL.h"
 
 #include "media/ImageFile.h"
@@ -70,6 +71,11 @@ public:
     bool wholePictureSize(unsigned& width, unsigned& height) const override;
     bool pictureDue() const override;
     void setPlayingDecodeScale(unsigned denominator) override;
+    void setPlanesAllowed(bool allowed) override;
+    bool planesBound() const override { return planesShown_; }
+    unsigned width() const override { return planesShown_ ? planes_.width() : TextureGL::width(); }
+    unsigned height() const override { return planesShown_ ? planes_.height() : TextureGL::height(); }
+    void unbind() override;
 
     // The parsed name of the opened file.
     FaceKind kind() const { return media_.kind; }
@@ -100,6 +106,8 @@ private:
     const EnvironmentConfig& config_;
     std::unique_ptr<SequencePlayback> playback_; // a sequence's decoding and frame positions
     DecodedImage frameImage_;                    // the picture being loaded; its storage is reused
+    PlaneTextures planes_;                       // a playing frame decoded as planes
+    bool planesShown_ = false;                   // planes_ holds the frame on screen
     unsigned wholeWidth_ = 0;                    // the size of the last picture loaded whole
     unsigned wholeHeight_ = 0;
     wexaUtil::GlTexture spareTexture_; // storage kept for a next picture of the same layout

@@ -86,7 +86,13 @@ void ImageSequenceLoader::dropUnwanted() {
 }
 
 bool ImageSequenceLoader::reduced(const Frame& images) {
-    return std::any_of(images.begin(), images.end(), [](const DecodedImage& image) { return image.scale > 1; });
+    return std::any_of(images.begin(), images.end(),
+                       [](const DecodedImage& image) { return image.scale > 1 || image.planar; });
+}
+
+void ImageSequenceLoader::setPlayingPlanes(bool planes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    playingPlanes_ = planes;
 }
 
 void ImageSequenceLoader::setPlayingScale(unsigned denominator) {
@@ -243,7 +249,8 @@ void ImageSequenceLoader::work() {
             return;
         Entry& entry = entries_[frame];
         entry.state = State::Decoding;
-        const unsigned scale = playing_ && !entry.whole ? playingScale_ : 1;
+        const bool small = playing_ && !entry.whole;
+        const ReadOptions options{small ? playingScale_ : 1u, small && playingPlanes_};
         Frame images(patterns_.size());
         for (DecodedImage& image : images)
             if (!spareBuffers_.empty()) {
@@ -257,7 +264,7 @@ void ImageSequenceLoader::work() {
             const std::string fileName = frameFileName(frame, part);
             wexaUtil::LoadStatus status;
             if (!fileName.empty() &&
-                readImageFile(resolvePathCase(fileName), crop_, maxSize_, scale, images[part], status))
+                readImageFile(resolvePathCase(fileName), crop_, maxSize_, options, images[part], status))
                 ok = true;
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -50,6 +50,9 @@ public:
     // While playing, JPEG frames are decoded at 1 / denominator of their size (1, 2, 4 or 8;
     // see DecodedImage::scale); frames taken exactly, and all frames while not playing, whole.
     void setPlayingScale(unsigned denominator);
+    // While playing, colour JPEG frames come as their Y, Cb and Cr planes (DecodedImage::planar)
+    // for an owner that draws them; exact frames, and all frames while not playing, interleaved.
+    void setPlayingPlanes(bool planes);
 
     // Gives a pixel buffer back so a later frame can be decoded into it without allocating.
     void recycle(PixelBuffer&& buffer);
@@ -63,6 +66,7 @@ private:
         bool whole = false; // to be decoded at full size whatever the playing scale
         Frame images;
     };
+    // Decoded small or as planes: not what an exact frame is to be.
     static bool reduced(const Frame& images);
 
     void work();
@@ -94,6 +98,7 @@ private:
     bool loop_ = true;
     bool playing_ = false;
     unsigned playingScale_ = 1;
+    bool playingPlanes_ = false;
     double decodeSeconds_ = 0.0; // running average of one decode
     std::vector<PixelBuffer> spareBuffers_;
     std::size_t maxSpareBuffers_ = 1;

@@ -24,7 +24,7 @@ bool SequencePlayback::pictureDue(const wexaAnimation::Player& player) const {
     if (wanted < 0 || wanted >= count_)
         return false;
     if (!player.isPlaying())
-        return wanted != shown_ || shownScale_ > 1;
+        return wanted != shown_ || shownReduced_;
     return wanted != shown_ && loader_->hasDue(shown_, wanted);
 }
 
@@ -37,17 +37,16 @@ void SequencePlayback::advance(wexaAnimation::Player& player, const Show& show) 
         return;
     const bool playing = player.isPlaying();
     // Paused on a frame decoded small for playback: it is decoded again whole.
-    if (wanted_ != shown_ || (!playing && shownScale_ > 1)) {
+    if (wanted_ != shown_ || (!playing && shownReduced_)) {
         int frame = wanted_;
         const ImageSequenceLoader::Status status =
             playing ? loader_->takeDue(shown_, wanted_, parts_, frame) : loader_->takeExact(wanted_, parts_);
         if (status == ImageSequenceLoader::Status::Ready) {
             show(parts_, frame);
-            shownScale_ = 1;
-            for (const DecodedImage& part : parts_)
-                shownScale_ = std::max(shownScale_, part.scale);
+            shownReduced_ = std::any_of(parts_.begin(), parts_.end(),
+                                        [](const DecodedImage& part) { return part.scale > 1 || part.planar; });
         } else if (status == ImageSequenceLoader::Status::Failed) {
-            shownScale_ = 1; // not tried again at every draw
+            shownReduced_ = false; // not tried again at every draw
         }
         // The storage goes back to the decoders.
         for (DecodedImage& part : parts_)

@@ -38,10 +38,13 @@ public:
     // Playing, JPEG frames are decoded at 1 / denominator of their size (1, 2, 4 or 8); once
     // paused, a frame on screen that was decoded small is decoded again whole.
     void setPlayingScale(unsigned denominator) { loader_->setPlayingScale(denominator); }
+    // Playing, colour JPEG frames may come as planes; once paused, a planar frame on screen is
+    // decoded again interleaved, as a small one is.
+    void setPlayingPlanes(bool planes) { loader_->setPlayingPlanes(planes); }
 
     int shownFrame() const { return shown_; }
-    // The fraction of its size the frame on screen was decoded at (1: whole).
-    unsigned shownScale() const { return shownScale_; }
+    // Whether the frame on screen was decoded small or as planes for playback.
+    bool shownReduced() const { return shownReduced_; }
     int wantedFrame() const { return wanted_; }
 
 private:
@@ -54,7 +57,7 @@ private:
     int plannedShown_ = -1; // shown and wanted frame of the loader's current plan
     int plannedWanted_ = -1;
     bool plannedPlaying_ = false;
-    unsigned shownScale_ = 1;
+    bool shownReduced_ = false;
     ImageSequenceLoader::Frame parts_; // the frame being handed over
 };
 

@@ -57,6 +57,11 @@ public:
     // While playing, JPEG frames are decoded at 1 / denominator of their size (1, 2, 4 or 8);
     // paused or stepping, whole. Sources without such sequences ignore it.
     virtual void setPlayingDecodeScale(unsigned /*denominator*/) {}
+    // Whether playing JPEG frames may come as their Y, Cb and Cr planes: only when the view
+    // draws the sky with a program that converts them. Sources without such frames ignore it.
+    virtual void setPlanesAllowed(bool /*allowed*/) {}
+    // Whether bind() bound such planes (units 0, 1, 2, GL_TEXTURE_2D) instead of one texture.
+    virtual bool planesBound() const { return false; }
     // Why the last open failed; success after a successful open.
     const wexaUtil::LoadStatus& status() const { return status_; }
 

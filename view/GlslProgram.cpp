@@ -36,6 +36,19 @@ wexaUtil::GlProgram linkGlslProgram(const std::string& vertexSource, const std::
     return program;
 }
 
+const char* planarSourceGlsl() {
+    return R"(
+uniform sampler2D sourceCb;
+uniform sampler2D sourceCr;
+vec4 planesAt(vec2 st) {
+    float y = texture2D(source, st).r;
+    float cb = texture2D(sourceCb, st).r - 0.5;
+    float cr = texture2D(sourceCr, st).r - 0.5;
+    return vec4(y + 1.402 * cr, y - 0.344136 * cb - 0.714136 * cr, y + 1.772 * cb, 1.0);
+}
+)";
+}
+
 void drawViewportQuad() {
     glBegin(GL_QUADS);
     glVertex2f(-1.0f, -1.0f);

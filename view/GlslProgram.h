@@ -11,6 +11,10 @@ namespace wexaMedia {
 // not link.
 wexaUtil::GlProgram linkGlslProgram(const std::string& vertexSource, const std::string& fragmentSource);
 
+// GLSL text declaring sourceCb and sourceCr (units 1 and 2, beside `source` on unit 0 holding
+// Y) and `vec4 planesAt(vec2 st)`: the JPEG's full-range Y, Cb and Cr at st as RGB.
+const char* planarSourceGlsl();
+
 // One quad with its corners at the viewport's corners in normalised device coordinates.
 void drawViewportQuad();
 

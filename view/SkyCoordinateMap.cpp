@@ -23,7 +23,8 @@ void main() {
 }
 )";
 
-// Unit 1 holds the map (nearest, one texel a pixel), unit 0 the source as the sky binds it.
+// Unit 3 holds the map (nearest, one texel a pixel), unit 0 the source as the sky binds it
+// (units 1 and 2 the chroma planes of a planar source).
 const char* const LookupFragment = R"(
 uniform sampler2D coordinates;
 uniform vec4 viewport; // origin, then 1 / size
@@ -39,6 +40,8 @@ void main() {
     vec4 st = gl_TextureMatrix[0] * vec4(m.xy, 0.0, 1.0);
 #if defined(TARGET_RECTANGLE)
     gl_FragColor = gl_Color * texture2DRect(source, st.xy / st.w);
+#elif defined(SOURCE_PLANES)
+    gl_FragColor = gl_Color * planesAt(st.xy / st.w);
 #else
     gl_FragColor = gl_Color * texture2D(source, st.xy / st.w);
 #endif
@@ -46,7 +49,10 @@ void main() {
 }
 )";
 
-std::string lookupSource(GLenum target) {
+std::string lookupSource(GLenum target, bool planes) {
+    if (planes && target == GL_TEXTURE_2D)
+        return std::string("#version 120\n#define SOURCE_PLANES\nuniform sampler2D source;\n") + planarSourceGlsl() +
+               LookupFragment;
     switch (target) {
     case GL_TEXTURE_CUBE_MAP:
         return std::string("#version 120\n#define TARGET_CUBE\nuniform samplerCube source;\n") + LookupFragment;
@@ -162,12 +168,13 @@ bool SkyCoordinateMap::capture(Entry& entry, GLenum target, const std::function<
     return drawCoordinates();
 }
 
-GLuint SkyCoordinateMap::lookupProgram(GLenum target) {
-    auto found = programs_.find(target);
+GLuint SkyCoordinateMap::lookupProgram(GLenum target, bool planes) {
+    const std::pair<GLenum, bool> variant(target, planes);
+    auto found = programs_.find(variant);
     if (found != programs_.end())
         return found->second.get();
-    wexaUtil::GlProgram program = linkGlslProgram(LookupVertex, lookupSource(target));
-    return programs_.emplace(target, std::move(program)).first->second.get();
+    wexaUtil::GlProgram program = linkGlslProgram(LookupVertex, lookupSource(target, planes));
+    return programs_.emplace(variant, std::move(program)).first->second.get();
 }
 
 bool SkyCoordinateMap::supported() {
@@ -176,7 +183,7 @@ bool SkyCoordinateMap::supported() {
             epoxy_has_gl_extension("GL_ARB_framebuffer_object"));
 }
 
-bool SkyCoordinateMap::draw(const Key& key, GLenum target, const std::function<bool()>& drawCoordinates) {
+bool SkyCoordinateMap::draw(const Key& key, GLenum target, bool planes, const std::function<bool()>& drawCoordinates) {
     if (!enabled_ || !supported())
         return false;
     ++clock_;
@@ -197,7 +204,7 @@ bool SkyCoordinateMap::draw(const Key& key, GLenum target, const std::function<b
     entry.lastUse = clock_;
     if (entry.failed)
         return false;
-    const GLuint program = lookupProgram(target);
+    const GLuint program = lookupProgram(target, planes);
     if (program == 0) {
         entry.failed = true;
         return false;
@@ -213,20 +220,22 @@ bool SkyCoordinateMap::draw(const Key& key, GLenum target, const std::function<b
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLint activeUnit = GL_TEXTURE0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE3);
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     glBindTexture(GL_TEXTURE_2D, entry.texture.get());
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "coordinates"), 1);
+    glUniform1i(glGetUniformLocation(program, "coordinates"), 3);
     glUniform1i(glGetUniformLocation(program, "source"), 0);
+    glUniform1i(glGetUniformLocation(program, "sourceCb"), 1);
+    glUniform1i(glGetUniformLocation(program, "sourceCr"), 2);
     glUniform4f(glGetUniformLocation(program, "viewport"), static_cast<float>(viewport[0]),
                 static_cast<float>(viewport[1]), 1.0f / static_cast<float>(viewport[2]),
                 1.0f / static_cast<float>(viewport[3]));
     drawViewportQuad();
     glUseProgram(0);
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
     glActiveTexture(static_cast<GLenum>(activeUnit));
     return true;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace wexaMedia {
@@ -30,13 +31,14 @@ public:
     // The key of the current GL state for a variant and its uniforms.
     static Key currentKey(int variant, const std::vector<float>& uniforms);
 
-    // Draws the current viewport full from the map of key, made on the second draw with the
+    // Draws the current viewport full from the map of key (the source bound on unit 0 for
+    // target, or with planes a JPEG's Y, Cb and Cr planes on units 0, 1 and 2), made on the second draw with the
     // same key by running drawCoordinates (which draws the viewport full with each pixel's
     // coordinate: x, y for 2D targets, the direction and a non-zero alpha for cube maps;
     // untouched pixels show no sky; false when it cannot). The first
     // draw with a key, or a map that cannot be made, returns false and the caller draws the
     // sky directly.
-    bool draw(const Key& key, GLenum target, const std::function<bool()>& drawCoordinates);
+    bool draw(const Key& key, GLenum target, bool planes, const std::function<bool()>& drawCoordinates);
 
     // True when the GL has float textures of one and two channels and frame buffer objects.
     static bool supported();
@@ -55,14 +57,14 @@ private:
     };
 
     bool capture(Entry& entry, GLenum target, const std::function<bool()>& drawCoordinates);
-    GLuint lookupProgram(GLenum target);
+    GLuint lookupProgram(GLenum target, bool planes);
 
     // A few views at once: the two sources of a fade, the two eyes of a stereo pair.
     static constexpr std::size_t MaxEntries = 4;
     std::vector<Entry> entries_;
     std::uint64_t clock_ = 0;
     bool enabled_ = true;
-    std::map<GLenum, wexaUtil::GlProgram> programs_;
+    std::map<std::pair<GLenum, bool>, wexaUtil::GlProgram> programs_;
 };
 
 } // namespace wexaMedia

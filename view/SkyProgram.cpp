@@ -97,6 +97,9 @@ uniform sampler2DRect source;
 #else
 uniform sampler2D source;
 #endif
+#if defined(SOURCE_PLANES)
+PLANAR_SOURCE
+#endif
 vec2 pictureCoordinate(vec3 p) {
 #if defined(LAYOUT_DOMEMASTER)
     float across = length(p.xz);
@@ -150,6 +153,8 @@ vec4 sampleSky(vec3 p) {
 #else
 #if defined(TARGET_RECTANGLE)
     return texture2DRect(source, st.xy / st.w);
+#elif defined(SOURCE_PLANES)
+    return planesAt(st.xy / st.w);
 #else
     return texture2D(source, st.xy / st.w);
 #endif
@@ -176,6 +181,8 @@ std::string fragmentSource(const SkyProgram::Parameters& p, bool mipmapped, bool
     std::string source = "#version 120\n";
     if (coordinates)
         source += "#define OUTPUT_COORDINATES\n";
+    if (p.planes)
+        source += "#define SOURCE_PLANES\n";
     if (p.target == GL_TEXTURE_RECTANGLE)
         source += "#extension GL_ARB_texture_rectangle : require\n#define TARGET_RECTANGLE\n";
     // Explicit derivatives for mipmapped pictures where the GL has them (see sampleSky); a
@@ -194,7 +201,10 @@ std::string fragmentSource(const SkyProgram::Parameters& p, bool mipmapped, bool
     case SkyProgram::Projection::Disc: source += "#define PROJECTION_DISC\n"; break;
     case SkyProgram::Projection::Unwrapped: source += "#define PROJECTION_UNWRAPPED\n"; break;
     }
-    return source + FragmentBody;
+    std::string body = FragmentBody;
+    const std::string marker = "PLANAR_SOURCE";
+    body.replace(body.find(marker), marker.size(), planarSourceGlsl());
+    return source + body;
 }
 
 wexaUtil::GlProgram link(const SkyProgram::Parameters& parameters, bool mipmapped, bool coordinates) {
@@ -206,7 +216,7 @@ int variantKey(const SkyProgram::Parameters& p, bool mipmapped, bool coordinates
     return (((static_cast<int>(p.layout) * 3 + static_cast<int>(p.projection)) * 3 + target) * 2 +
             (mipmapped ? 1 : 0)) *
                2 +
-           (coordinates ? 1 : 0);
+           (coordinates ? 1 : 0) + (p.planes ? 1 << 12 : 0);
 }
 
 // Whether the texture bound to unit 0 for target is minified through mipmaps.
@@ -244,6 +254,8 @@ std::vector<float> SkyProgram::setUniforms(GLuint program, const Parameters& p) 
     glUniform4f(glGetUniformLocation(program, "turn"), values[0], values[1], values[2], values[3]);
     glUniform2f(glGetUniformLocation(program, "panorama"), values[4], values[5]);
     glUniform1i(glGetUniformLocation(program, "source"), 0);
+    glUniform1i(glGetUniformLocation(program, "sourceCb"), 1);
+    glUniform1i(glGetUniformLocation(program, "sourceCr"), 2);
     return values;
 }
 
@@ -258,7 +270,7 @@ bool SkyProgram::draw(const Parameters& p) {
     // A mipmapped still picks its level from each frame's derivatives: always drawn directly.
     if (!mipmapped) {
         const SkyCoordinateMap::Key key = SkyCoordinateMap::currentKey(variantKey(p, false, false), uniforms);
-        const bool mapped = coordinateMap_.draw(key, p.target, [&] {
+        const bool mapped = coordinateMap_.draw(key, p.target, p.planes, [&] {
             const GLuint coordinates = programFor(p, false, true);
             if (coordinates == 0)
                 return false;

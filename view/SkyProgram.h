@@ -31,6 +31,7 @@ public:
         float elevationDeg = 0.0f;
         float panoramaVerticalScale = 0.25f;
         float panoramaVerticalOffset = 0.5f;
+        bool planes = false; // the source is a JPEG's Y, Cb and Cr planes on units 0, 1, 2 (GL_TEXTURE_2D)
     };
 
     // True when the current context runs GLSL 1.20 programs.

@@ -196,6 +196,9 @@ void Varnel::endViewOffset(SkyLayout layout) const {
 }
 
 void Varnel::setDecodeView(const DecodeView& view) {
+    // Planes are drawn only by the per-pixel programs; the meshes take interleaved frames.
+    if (current_)
+        current_->setPlanesAllowed(perPixel_ && SkyProgram::supported());
     unsigned width = 0, height = 0;
     if (current_ && current_->wholePictureSize(width, height))
         current_->setPlayingDecodeScale(
@@ -211,15 +214,20 @@ void Varnel::drawUnwrapped() {
 }
 
 bool Varnel::drawPerPixel(SkyProgram::Projection projection) {
-    if (!perPixel_ || !SkyProgram::supported())
+    // A frame bound as planes can only be drawn by the programs (a frame or two decoded so
+    // before the meshes were chosen).
+    if ((!perPixel_ && !current_->planesBound()) || !SkyProgram::supported())
         return false;
     SkyProgram::Parameters p;
     p.layout = layout();
     p.projection = projection;
     p.panoramaVerticalScale = panoramaVerticalScale_;
     p.panoramaVerticalOffset = panoramaVerticalOffset_;
+    p.planes = current_->planesBound();
     if (p.layout == SkyLayout::CubeMap)
         p.target = GL_TEXTURE_CUBE_MAP;
+    else if (p.planes)
+        p.target = GL_TEXTURE_2D;
     else if (glIsEnabled(GL_TEXTURE_RECTANGLE))
         p.target = GL_TEXTURE_RECTANGLE;
     else if (glIsEnabled(GL_TEXTURE_2D))

@@ -132,8 +132,9 @@ TEST_F(CommandLineTest, ABareFileLoadsInTheLayoutOfItsKeywords) {
         window->setWindowTitle(QStringLiteral("VarnelViewer"));
         apply(c.args);
         EXPECT_EQ(renderer().sourceKind(), c.kind);
-        if (*c.title)
+        if (*c.title) {
             EXPECT_NE(window->windowTitle().indexOf(c.title), -1) << window->windowTitle().toStdString();
+        }
     }
     // The program path in front is never loaded, even where it names a file.
     renderer().load(wexaMedia::SkyLayout::DomeMaster, std::string());

@@ -148,13 +148,60 @@ TEST(ImageFile, JpegDecodesAtAFractionOfItsSizeOtherFormatsWhole) {
     for (const Case& c : cases) {
         DecodedImage image;
         wexaUtil::LoadStatus status;
-        ASSERT_TRUE(readImageFile(dir.file(c.file), c.crop, 0, c.denominator, image, status)) << c.file;
+        ASSERT_TRUE(
+            readImageFile(dir.file(c.file), c.crop, 0, wexaMedia::ReadOptions{c.denominator, false}, image, status))
+            << c.file;
         EXPECT_EQ(image.width, c.width) << c.file << " 1/" << c.denominator;
         EXPECT_EQ(image.height, c.height) << c.file << " 1/" << c.denominator;
         EXPECT_EQ(image.scale, c.scale) << c.file << " 1/" << c.denominator;
         const unsigned centre = pixelAt(image, (image.height / 2) * image.width + image.width / 2);
         EXPECT_NEAR(int(centre >> 16), 0x20, 3) << c.file;
         EXPECT_NEAR(int(centre & 0xFF), 0xC0, 3) << c.file;
+    }
+}
+
+// Asked for planes, a colour JPEG comes as its Y, Cb and Cr planes (4:2:0 here: chroma at half
+// size, sides rounded up), also decoded small; a crop, a size limit it exceeds, or another
+// format give interleaved pixels.
+TEST(ImageFile, ColourJpegComesAsItsPlanesWhenAsked) {
+    TempFolder dir;
+    ASSERT_TRUE(writeSolid(dir.file("wide.jpg"), 203, 100, 0x2080C0u));
+    ASSERT_TRUE(writeSolid(dir.file("wide.png"), 203, 100, 0x2080C0u));
+    DecodedImage image;
+    wexaUtil::LoadStatus status;
+    ASSERT_TRUE(readImageFile(dir.file("wide.jpg"), CropRect{}, 0, wexaMedia::ReadOptions{1, true}, image, status));
+    ASSERT_TRUE(image.planar);
+    EXPECT_EQ(image.width, 203u);
+    EXPECT_EQ(image.height, 100u);
+    // The Y plane may be padded to whole chroma samples.
+    EXPECT_GE(image.planeWidth[0], 203u);
+    EXPECT_LE(image.planeWidth[0], 204u);
+    EXPECT_EQ(image.planeHeight[0], 100u);
+    const std::size_t luma = std::size_t(image.planeWidth[0]) * image.planeHeight[0];
+    const unsigned chromaWidth = image.planeWidth[1], chromaHeight = image.planeHeight[1];
+    EXPECT_TRUE((chromaWidth == 102u && chromaHeight == 50u) || (chromaWidth == 203u && chromaHeight == 100u))
+        << chromaWidth << " x " << chromaHeight;
+    ASSERT_EQ(image.pixels.size(), luma + 2u * chromaWidth * chromaHeight);
+    // Y, Cb and Cr of 0x2080C0 (full range, as JPEG stores them).
+    const double r = 0x20, g = 0x80, b = 0xC0;
+    EXPECT_NEAR(image.pixels[0], 0.299 * r + 0.587 * g + 0.114 * b, 3);
+    EXPECT_NEAR(image.pixels[luma], 128 - 0.168736 * r - 0.331264 * g + 0.5 * b, 3);
+    EXPECT_NEAR(image.pixels[luma + chromaWidth * chromaHeight], 128 + 0.5 * r - 0.418688 * g - 0.081312 * b, 3);
+
+    ASSERT_TRUE(readImageFile(dir.file("wide.jpg"), CropRect{}, 0, wexaMedia::ReadOptions{2, true}, image, status));
+    EXPECT_TRUE(image.planar);
+    EXPECT_EQ(image.scale, 2u);
+    EXPECT_EQ(image.width, 102u);
+    struct Interleaved {
+        const char* file;
+        CropRect crop;
+        unsigned maxSize;
+    };
+    for (const Interleaved& c : {Interleaved{"wide.jpg", {0.0f, 0.0f, 0.5f, 1.0f}, 0}, Interleaved{"wide.jpg", {}, 64},
+                                 Interleaved{"wide.png", {}, 0}}) {
+        ASSERT_TRUE(readImageFile(dir.file(c.file), c.crop, c.maxSize, wexaMedia::ReadOptions{1, true}, image, status));
+        EXPECT_FALSE(image.planar) << c.file << " " << c.maxSize;
+        EXPECT_GE(image.channels, 3u) << c.file;
     }
 }
 

@@ -188,13 +188,78 @@ TEST_F(AdaptiveDecoding, ThePlayingViewDecidesTheSizeAndAPausedFrameIsWhole) {
         EXPECT_EQ(smallest, adaptive ? 128u : 1024u) << adaptive;
         player.pause();
         renderer->update();
-        // A small frame on screen asks for its whole decode to be drawn.
-        EXPECT_EQ(renderer->needsRedraw(), adaptive) << adaptive;
+        // The frame on screen, decoded small or as planes while playing, asks for its whole
+        // interleaved decode to be drawn.
+        EXPECT_TRUE(renderer->needsRedraw()) << adaptive;
         drawFrame();
         EXPECT_FALSE(renderer->needsRedraw()) << adaptive;
         EXPECT_EQ(renderer->sky().source()->width(), 1024u) << adaptive;
         EXPECT_EQ(renderer->sky().source()->height(), 1024u) << adaptive;
     }
+    clock.setConstantInterval(false);
+}
+
+// Playing, colour JPEG frames come as their Y, Cb and Cr planes and the sky program converts
+// them: the picture matches the interleaved frame shown once paused, within the rounding of
+// the two conversions. With the meshes chosen, frames stay interleaved.
+TEST_F(AdaptiveDecoding, PlayingFramesDrawnFromTheirPlanesMatchTheInterleavedPicture) {
+    const std::string folder = viewtest::testFolder() + "/planes";
+    std::filesystem::create_directories(folder);
+    for (int n = 1; n <= 6; ++n)
+        viewtest::writeImage(folder + "/pl#000" + std::to_string(n) + ".jpg", 256, 256, [](int x, int y) {
+            return viewtest::Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                 static_cast<std::uint8_t>(255 - (x + y) / 2)};
+        });
+    renderer->setRenderMode(RenderMode::DomeMaster);
+    renderer->setAdaptiveDecoding(false);
+    wexaAnimation::GlobalTime& clock = *wexaAnimation::GlobalTime::instance();
+    clock.setConstantInterval(true);
+    clock.setFps(30.0f);
+    const auto readAll = [&] {
+        std::vector<EglOffscreen::Rgba> pixels;
+        for (int y = 0; y < gl.height(); ++y)
+            for (int x = 0; x < gl.width(); ++x)
+                pixels.push_back(gl.pixelFromTop(x, y));
+        return pixels;
+    };
+    for (bool perPixel : {true, false}) {
+        renderer->setPerPixelSky(perPixel);
+        ASSERT_TRUE(renderer->load(SkyLayout::DomeMaster, folder + "/pl#0001.jpg"));
+        wexaAnimation::Player& player = *renderer->sky().player();
+        player.play();
+        bool sawPlanes = false;
+        std::vector<EglOffscreen::Rgba> playing;
+        for (int step = 0; step < 40 && !sawPlanes; ++step) {
+            clock.update();
+            renderer->update();
+            drawFrame();
+            if (renderer->sky().source()->planesBound()) {
+                sawPlanes = true;
+                playing = readAll();
+                EXPECT_EQ(renderer->sky().source()->width(), 256u);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(sawPlanes, perPixel);
+        player.pause();
+        renderer->update();
+        drawFrame();
+        EXPECT_FALSE(renderer->sky().source()->planesBound());
+        if (!perPixel)
+            continue;
+        const std::vector<EglOffscreen::Rgba> paused = readAll();
+        long sum = 0;
+        int largest = 0;
+        for (size_t i = 0; i < paused.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                const int d = std::abs(int(paused[i][k]) - int(playing[i][k]));
+                sum += d;
+                largest = std::max(largest, d);
+            }
+        EXPECT_LE(double(sum) / (paused.size() * 3), 1.5);
+        EXPECT_LE(largest, 12);
+    }
+    renderer->setPerPixelSky(true);
     clock.setConstantInterval(false);
 }
 

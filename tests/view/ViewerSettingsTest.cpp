@@ -219,8 +219,9 @@ TEST_F(ViewerSettingsTest, ViewTextsNameModeAndFace) {
         auto r = std::make_unique<DomeRenderer>();
         ViewerSettings::load(*r, caseFolder);
         EXPECT_EQ(r->renderMode(), c.mode) << c.text;
-        if (c.mode == RenderMode::CubeFace)
+        if (c.mode == RenderMode::CubeFace) {
             EXPECT_EQ(r->cubeFace(), c.face) << c.text;
+        }
         EXPECT_EQ(ViewerSettings::viewText(c.mode, c.face), c.text);
     }
     // An unknown text leaves the mode as it was.
