@@ -1,5 +1,7 @@
 #include "media/ImageCubeGL.h"
 
+#include "media/TightUnpack.h"
+
 #include "util/EnvironmentConfig.h"
 #include "media/ImageFile.h"
 #include "media/ImageGL.h"
@@ -158,24 +160,13 @@ bool ImageCubeGL::uploadFaces(std::vector<DecodedImage>& faces) {
     // The internal format is given as the component count 4, as the faces are stored.
     faceInternalFormat_ = 4;
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture_.get());
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    GLint unpackBuffer = 0;
-    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
-    if (unpackBuffer != 0)
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    TightUnpack unpack;
     for (std::size_t i = 0; i < 6; ++i) {
         const bool has = i < faces.size() && faces[i].width != 0;
         const GLenum format = has && faces[i].channels == 4 ? GL_RGBA : GL_RGB;
         glTexImage2D(faceTarget(static_cast<int>(i)), 0, faceInternalFormat_, faceWidth_, faceHeight_, 0, format,
                      GL_UNSIGNED_BYTE, has ? faces[i].pixels.data() : nullptr);
     }
-    if (unpackBuffer != 0)
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
-    glPopClientAttrib();
     return true;
 }
 

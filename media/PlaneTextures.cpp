@@ -1,5 +1,7 @@
 #include "media/PlaneTextures.h"
 
+#include "media/TightUnpack.h"
+
 #include <epoxy/gl.h>
 
 namespace wexaMedia {
@@ -11,15 +13,7 @@ bool PlaneTextures::supported() {
 void PlaneTextures::upload(const DecodedImage& image) {
     if (!image.planar)
         return;
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    GLint unpackBuffer = 0;
-    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
-    if (unpackBuffer != 0)
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    TightUnpack unpack;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     const unsigned char* plane = image.pixels.data();
@@ -47,9 +41,6 @@ void PlaneTextures::upload(const DecodedImage& image) {
         plane += static_cast<std::size_t>(image.planeWidth[i]) * image.planeHeight[i];
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    if (unpackBuffer != 0)
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
-    glPopClientAttrib();
 }
 
 void PlaneTextures::bind() const {

@@ -1,5 +1,7 @@
 #include "media/TextureGL.h"
 
+#include "media/TightUnpack.h"
+
 #include "media/ImageFile.h"
 
 #include <algorithm>
@@ -21,34 +23,6 @@ unsigned glLimit(GLenum name) {
     glGetIntegerv(name, &value);
     return value > 0 ? static_cast<unsigned>(value) : 0u;
 }
-
-// Unpacks tightly packed client rows for the duration of one upload, whatever pixel-store
-// state or unpack buffer the rest of the program left bound.
-class TightUnpack {
-public:
-    TightUnpack() {
-        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer_);
-        if (unpackBuffer_ != 0)
-            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-        glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-    }
-    ~TightUnpack() {
-        glPopClientAttrib();
-        if (unpackBuffer_ != 0)
-            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer_));
-    }
-    TightUnpack(const TightUnpack&) = delete;
-    TightUnpack& operator=(const TightUnpack&) = delete;
-
-private:
-    GLint unpackBuffer_ = 0;
-};
 
 // How this GL builds a mipmap chain: glGenerateMipmap (GL 3.0, ARB_framebuffer_object), the
 // GL_GENERATE_MIPMAP texture parameter (GL 1.4), or not at all.
