@@ -11,6 +11,7 @@
 #include "view/QVarnelWidget.h"
 #include "view/ViewerSettings.h"
 #include "tests/app/MainWindowSupport.h"
+#include "tests/support/CommandOutput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,16 +34,7 @@
 namespace {
 
 std::string shell(const QString& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.toLocal8Bit().constData(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
+    return commandOutput(command.toLocal8Bit().toStdString());
 }
 
 class SaveAsMovieTest : public ::testing::Test {

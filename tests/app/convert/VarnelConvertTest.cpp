@@ -2,6 +2,7 @@
 // the test (movies with the ffmpeg tool), its outputs read back; and its argument and file
 // errors, each with a message and a non-zero exit and nothing written.
 #include "tests/support/TempDir.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/TempHome.h"
 
 #include <OpenImageIO/imageio.h>
@@ -218,16 +219,7 @@ std::string probe(const std::string& path) {
     const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                                 "stream=codec_name,width,height,nb_read_frames -of csv=p=0 " +
                                 quote(path);
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
+    return commandOutput(command);
 }
 
 TEST_F(VarnelConvert, SequencesAndMoviesBecomeMovies) {
