@@ -6,6 +6,7 @@
 #include "app/convert/OutputNames.h"
 #include "media/MovieEncoder.h"
 #include "util/Settings.h"
+#include "view/OffscreenFrameWriter.h"
 #include "view/OffscreenImageFile.h"
 #include "view/OffscreenRender.h"
 #include "view/ViewerSettings.h"
@@ -198,6 +199,8 @@ bool saveViewAsMovie(QWidget* parent, QMovieOptionDialog& optionDialog, QVarnelW
     const wexaConvert::OutputNames names(file);
     OffscreenRender offscreen;
     OffscreenPicture picture;
+    // Pictures are compressed and written while the next frame is drawn.
+    OffscreenFrameWriter writer(sequenceOutput ? nullptr : &output.encoder, 95);
     QString failure;
     bool cancelled = false;
     for (int frame = 0; failure.isEmpty(); ++frame) {
@@ -216,15 +219,8 @@ bool saveViewAsMovie(QWidget* parent, QMovieOptionDialog& optionDialog, QVarnelW
             failure = QString::fromLocal8Bit(offscreen.error().c_str());
             break;
         }
-        if (sequenceOutput) {
-            const std::string name = names.name(frame);
-            if (!writeOffscreenPicture(name, picture, 95, why))
-                failure = QString::fromLocal8Bit(why.c_str());
-            else
-                output.files.push_back(name);
-        } else if (!output.encoder.writeFrame(picture.rgba.data(), picture.width * 4)) {
-            failure = QString::fromLocal8Bit(output.encoder.error().c_str());
-        }
+        if (!writer.write(picture, sequenceOutput ? names.name(frame) : std::string()))
+            failure = QString::fromLocal8Bit(writer.error().c_str());
         progress.setMaximum(std::max(total, frame + 1));
         progress.setValue(frame + 1);
         if (progress.wasCanceled()) {
@@ -232,6 +228,9 @@ bool saveViewAsMovie(QWidget* parent, QMovieOptionDialog& optionDialog, QVarnelW
             break;
         }
     }
+    if (!writer.finish() && failure.isEmpty())
+        failure = QString::fromLocal8Bit(writer.error().c_str());
+    output.files = writer.filesWritten();
     view.makeCurrent();
     // Its GL objects go while the view's context is current.
     offscreen = OffscreenRender();

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the movie decoder tests with ThreadSanitizer in a build folder of their own
-# (build/tsan; ThreadSanitizer cannot share a build with AddressSanitizer) and runs them.
-# The tests use no display: the decoders need neither GL nor X.
+# Builds the threaded tests (movie decoders, sequence loader, export writer) with
+# ThreadSanitizer in a build folder of their own (build/tsan; ThreadSanitizer cannot share a
+# build with AddressSanitizer) and runs them. The tests use no display: they need neither GL
+# nor X.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$ROOT/build/tsan"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNEL_TSAN=ON -DVARNEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$BUILD" --target media_movie_tests media_file_tests
+cmake --build "$BUILD" --target media_movie_tests media_file_tests view_writer_tests
 source "$ROOT/scripts/test-env.sh"
 # FFmpeg's codec threads synchronise inside the uninstrumented library, out of the sanitizer's
 # sight: one codec thread, so every report is about the decoders' own threads.
@@ -19,3 +20,5 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:history_size=4"
 "$BUILD/tests/media/media_movie_tests" --gtest_filter='-*DShow*:*DirectShow*' "$@"
 # The image sequence's decoding workers and their frame hand-over.
 "$BUILD/tests/media/media_file_tests" --gtest_filter='ImageSequenceLoader*'
+# The export's writer thread and its hand-over of pictures.
+"$BUILD/tests/view/view_writer_tests"

@@ -114,15 +114,23 @@ void OffscreenRender::readBack(bool withAlpha, OffscreenPicture& picture) const 
     picture.rgba.resize(row * static_cast<std::size_t>(height_));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    // GL's rows run bottom up; pictures are stored top row first. Mesa's GLs hand the rows
+    // over in that order themselves, saving a pass over the picture.
+    const bool inverted = epoxy_has_gl_extension("GL_MESA_pack_invert");
+    if (inverted)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
-    // GL's rows run bottom up; pictures are stored top row first.
-    std::vector<std::uint8_t> swap(row);
-    for (int y = 0; y < height_ / 2; ++y) {
-        std::uint8_t* top = picture.rgba.data() + row * static_cast<std::size_t>(y);
-        std::uint8_t* bottom = picture.rgba.data() + row * static_cast<std::size_t>(height_ - 1 - y);
-        std::memcpy(swap.data(), top, row);
-        std::memcpy(top, bottom, row);
-        std::memcpy(bottom, swap.data(), row);
+    if (inverted) {
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    } else {
+        std::vector<std::uint8_t> swap(row);
+        for (int y = 0; y < height_ / 2; ++y) {
+            std::uint8_t* top = picture.rgba.data() + row * static_cast<std::size_t>(y);
+            std::uint8_t* bottom = picture.rgba.data() + row * static_cast<std::size_t>(height_ - 1 - y);
+            std::memcpy(swap.data(), top, row);
+            std::memcpy(top, bottom, row);
+            std::memcpy(bottom, swap.data(), row);
+        }
     }
     if (!withAlpha)
         for (std::size_t i = 3; i < picture.rgba.size(); i += 4)

@@ -5,6 +5,7 @@
 #include "media/MovieEncoder.h"
 #include "util/EnvironmentConfig.h"
 #include "view/DomeRenderer.h"
+#include "view/OffscreenFrameWriter.h"
 #include "view/OffscreenImageFile.h"
 #include "view/OffscreenRender.h"
 
@@ -61,7 +62,6 @@ wexaMedia::SkyLayout layoutOfName(const std::string& name) {
 
 bool LayoutConverter::run(const Progress& progress) {
     error_.clear();
-    filesWritten_ = 0;
     const ConvertOptions& o = options_;
 
     // Everything that can be told before the first frame is told before it.
@@ -148,22 +148,14 @@ bool LayoutConverter::run(const Progress& progress) {
     OffscreenRender offscreen;
     OffscreenPicture picture;
     const EnvironmentConfig& config = EnvironmentConfig::instance();
+    // Compressed and written on a thread of its own while the next frame is drawn; made after
+    // the encoder, so that it is gone before the encoder is.
+    OffscreenFrameWriter writer(movieOutput ? &encoder : nullptr, o.quality);
     auto write = [&](const std::string& path) {
-        if (movieOutput) {
-            if (!encoder.writeFrame(picture.rgba.data(), picture.width * 4)) {
-                error_ = encoder.error();
-                return false;
-            }
-            ++filesWritten_;
+        if (writer.write(picture, path))
             return true;
-        }
-        std::string why;
-        if (!writeOffscreenPicture(path, picture, o.quality, why)) {
-            error_ = why;
-            return false;
-        }
-        ++filesWritten_;
-        return true;
+        error_ = writer.error();
+        return false;
     };
     auto renderFrame = [&](int index) {
         const std::string name = names.name(index);
@@ -223,7 +215,7 @@ bool LayoutConverter::run(const Progress& progress) {
                      (o.firstFrame > 0 ? " at or after frame " + std::to_string(o.firstFrame) : std::string());
             return false;
         }
-        return finishMovie(encoder, movieOutput);
+        return finish(writer, encoder, movieOutput);
     }
     for (int frame = o.firstFrame; frame <= last; ++frame) {
         if (sequence) {
@@ -236,10 +228,14 @@ bool LayoutConverter::run(const Progress& progress) {
         if (progress)
             progress(done, total);
     }
-    return finishMovie(encoder, movieOutput);
+    return finish(writer, encoder, movieOutput);
 }
 
-bool LayoutConverter::finishMovie(wexaMedia::MovieEncoder& encoder, bool movieOutput) {
+bool LayoutConverter::finish(OffscreenFrameWriter& writer, wexaMedia::MovieEncoder& encoder, bool movieOutput) {
+    if (!writer.finish()) {
+        error_ = writer.error();
+        return false;
+    }
     if (!movieOutput)
         return true;
     if (encoder.finish())

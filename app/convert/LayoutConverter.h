@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+class OffscreenFrameWriter;
 namespace wexaMedia {
 class MovieEncoder;
 }
@@ -26,16 +27,14 @@ public:
     // cannot be written or the options do not fit the input.
     bool run(const Progress& progress);
     const std::string& error() const { return error_; }
-    // Files written by the last run.
-    int filesWritten() const { return filesWritten_; }
 
 private:
-    // Completes the movie being written (nothing for pictures); false with its reason.
-    bool finishMovie(wexaMedia::MovieEncoder& encoder, bool movieOutput);
+    // Waits for the pictures still being written and completes the movie; false with the
+    // reason.
+    bool finish(OffscreenFrameWriter& writer, wexaMedia::MovieEncoder& encoder, bool movieOutput);
 
     ConvertOptions options_;
     std::string error_;
-    int filesWritten_ = 0;
 };
 
 // The layout a file name's keywords give, as the viewer's File menu takes it: a cube face,
