@@ -5,7 +5,9 @@
 #include "tests/support/DistortionMapPixel.h"
 #include "view/DomeRenderer.h"
 #include "app/QVarnelMainWindow.h"
+#include "view/OffscreenRender.h"
 #include "view/QVarnelWidget.h"
+#include "view/RenderMode.h"
 #include "tovk/tovk.h"
 #include "ui_QVarnelMainWindow.h"
 
@@ -177,6 +179,48 @@ TEST_F(SlicedViewTest, ThisHostsMapsMirrorAndHalveTheCameraPicture) {
     EXPECT_LE(difference(sliced, camera, mirroredHalf), 12);
     // Not the camera picture itself: the check above tells the two apart.
     EXPECT_GT(difference(sliced, camera, same), 40);
+}
+
+// Save As Image of the Sliced view: drawn off-screen at a size of its own, the picture is
+// corrected as on screen.
+TEST_F(SlicedViewTest, TheSlicedViewSavedOffScreenIsCorrectedAtItsOwnSize) {
+    writeMirrorMap(correctionFile("distort_%1.png"));
+    writeGreyMap(correctionFile("blend_%1.png"), 128);
+    openWindow();
+    slicedFrame();
+    const int width = 2 * W, height = 2 * H;
+    auto offscreenFrame = [&](RenderMode mode) {
+        QVarnelWidget& view = *window->view();
+        view.makeCurrent();
+        DomeRenderer& r = window->renderer();
+        r.setRenderMode(mode);
+        OffscreenRender offscreen;
+        OffscreenPicture picture;
+        EXPECT_TRUE(offscreen.render(r, width, height, false, picture)) << offscreen.error();
+        offscreen = OffscreenRender();
+        view.doneCurrent();
+        QImage image(picture.rgba.data(), picture.width, picture.height, picture.width * 4, QImage::Format_RGBA8888);
+        return image.convertToFormat(QImage::Format_RGB888);
+    };
+    const QImage camera = offscreenFrame(RenderMode::Camera);
+    const QImage sliced = offscreenFrame(RenderMode::Sliced);
+    ASSERT_EQ(sliced.size(), QSize(width, height));
+    // As in the window: the worst half percent of pixels left out (facet edges).
+    const auto worst = [&](bool mirrored, int scale) {
+        std::vector<int> diffs;
+        for (int y = 4; y < height - 4; ++y)
+            for (int x = 4; x < width - 4; ++x) {
+                const QColor a = sliced.pixelColor(x, y);
+                const QColor c = camera.pixelColor(mirrored ? width - 1 - x : x, y);
+                diffs.push_back(
+                    std::max({std::abs(a.red() - c.red() * scale / 255), std::abs(a.green() - c.green() * scale / 255),
+                              std::abs(a.blue() - c.blue() * scale / 255)}));
+            }
+        std::sort(diffs.begin(), diffs.end());
+        return diffs[diffs.size() * 995 / 1000];
+    };
+    EXPECT_LE(worst(true, 128), 12);
+    EXPECT_GT(worst(false, 255), 40);
 }
 
 TEST_F(SlicedViewTest, WithoutCorrectionFilesTheSliceIsTheUncorrectedCameraPicture) {
