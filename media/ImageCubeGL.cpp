@@ -1,5 +1,6 @@
 #include "media/ImageCubeGL.h"
 
+#include "media/TextureSampling.h"
 #include "media/TightUnpack.h"
 
 #include "util/EnvironmentConfig.h"
@@ -14,6 +15,14 @@
 #include <array>
 
 namespace wexaMedia {
+
+namespace {
+
+bool seamlessFiltering() {
+    return epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_ARB_seamless_cube_map");
+}
+
+} // namespace
 
 bool isCubeImageFile(const std::string& name) {
     const std::size_t dot = name.rfind('.');
@@ -62,15 +71,15 @@ bool ImageCubeGL::open(const std::string& fileName) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &maxSize);
     maxFaceSize_ = maxSize > 0 ? static_cast<unsigned>(maxSize) : 0u;
-    texture_ = wexaUtil::makeGlTexture();
-    glBindTexture(GL_TEXTURE_CUBE_MAP, texture_.get());
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
     media_ = parseMediaName(fileName, config_);
     const bool sequence = config_.keywords.isSequenceName(fileName);
+    // A still gets mipmaps, built once after its upload, so that large faces shown small are
+    // averaged rather than sampled; the frames of a sequence are not (the chain would cost
+    // most of a frame period at each frame).
+    mipmapped_ = !sequence && mipmapGeneration() != MipmapGeneration::None;
+    texture_ = wexaUtil::makeGlTexture();
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture_.get());
+    setTextureSampling(GL_TEXTURE_CUBE_MAP, mipmapped_);
 
     if (!loadFaces(media_.firstFile)) {
         texture_.reset();
@@ -167,6 +176,8 @@ bool ImageCubeGL::uploadFaces(std::vector<DecodedImage>& faces) {
         glTexImage2D(faceTarget(static_cast<int>(i)), 0, faceInternalFormat_, faceWidth_, faceHeight_, 0, format,
                      GL_UNSIGNED_BYTE, has ? faces[i].pixels.data() : nullptr);
     }
+    if (mipmapped_)
+        rebuildMipmaps(GL_TEXTURE_CUBE_MAP);
     return true;
 }
 
@@ -192,6 +203,10 @@ void ImageCubeGL::bind() {
         return;
     glEnable(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture_.get());
+    // Filtering across the faces' edges, where the GL can: without it a face's edge texels
+    // are filtered alone and, minified through mipmaps, the cube's edges show as seams.
+    if (seamlessFiltering())
+        glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     if (playback_)
         playback_->advance(*player_, [this](ImageSequenceLoader::Frame& faces, int frame) {
             // A frame of which no face can be read keeps the previous faces.
@@ -202,6 +217,8 @@ void ImageCubeGL::bind() {
 
 void ImageCubeGL::unbind() {
     glDisable(GL_TEXTURE_CUBE_MAP);
+    if (seamlessFiltering())
+        glDisable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 }
 
 } // namespace wexaMedia

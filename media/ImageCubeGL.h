@@ -93,7 +93,8 @@ private:
     int faceHeight_ = 512;
     int faceInternalFormat_ = GL_RGB;
     bool loaded_ = false;
-    MediaName media_; // the parsed name of the opened file
+    bool mipmapped_ = false; // a still: trilinear minification through a mipmap chain
+    MediaName media_;        // the parsed name of the opened file
     std::unique_ptr<wexaAnimation::Player> player_;
 
     unsigned maxFaceSize_ = 0; // GL_MAX_CUBE_MAP_TEXTURE_SIZE

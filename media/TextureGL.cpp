@@ -1,5 +1,6 @@
 #include "media/TextureGL.h"
 
+#include "media/TextureSampling.h"
 #include "media/TightUnpack.h"
 
 #include "media/ImageFile.h"
@@ -22,28 +23,6 @@ unsigned glLimit(GLenum name) {
     GLint value = 0;
     glGetIntegerv(name, &value);
     return value > 0 ? static_cast<unsigned>(value) : 0u;
-}
-
-// How this GL builds a mipmap chain: glGenerateMipmap (GL 3.0, ARB_framebuffer_object), the
-// GL_GENERATE_MIPMAP texture parameter (GL 1.4), or not at all.
-enum class MipmapGeneration { Call, Parameter, None };
-
-MipmapGeneration mipmapGeneration() {
-    if (epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_framebuffer_object"))
-        return MipmapGeneration::Call;
-    if (epoxy_gl_version() >= 14 || epoxy_has_gl_extension("GL_SGIS_generate_mipmap"))
-        return MipmapGeneration::Parameter;
-    return MipmapGeneration::None;
-}
-
-// Linear magnification, clamped edges; trilinear minification for a mipmapped texture.
-void setSampling(GLenum target, bool mipmapped) {
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (mipmapped && mipmapGeneration() == MipmapGeneration::Parameter)
-        glTexParameteri(target, GL_GENERATE_MIPMAP, GL_TRUE);
 }
 
 } // namespace
@@ -145,7 +124,7 @@ bool TextureGL::createWouldAllocate(unsigned width, unsigned height, GLenum inte
 wexaUtil::GlTexture TextureGL::allocateStorage(const Layout& layout) {
     wexaUtil::GlTexture texture = wexaUtil::makeGlTexture();
     glBindTexture(layout.target, texture.get());
-    setSampling(layout.target, layout.mipmapped);
+    setTextureSampling(layout.target, layout.mipmapped);
     TightUnpack unpack;
     glTexImage2D(layout.target, 0, static_cast<GLint>(layout.internalFormat), static_cast<GLsizei>(layout.textureWidth),
                  static_cast<GLsizei>(layout.textureHeight), 0, layout.format, GL_UNSIGNED_BYTE, nullptr);
@@ -189,7 +168,7 @@ void TextureGL::create(unsigned width, unsigned height, GLenum internalFormat, G
 
     texture_ = wexaUtil::makeGlTexture();
     glBindTexture(target_, texture_.get());
-    setSampling(target_, mipmapped_);
+    setTextureSampling(target_, mipmapped_);
 
     TightUnpack unpack;
     const auto texW = static_cast<GLsizei>(textureWidth_), texH = static_cast<GLsizei>(textureHeight_);
@@ -228,9 +207,8 @@ std::vector<unsigned char> TextureGL::paddedPixels(const unsigned char* pixels) 
 }
 
 void TextureGL::regenerateMipmaps() const {
-    // The GL_GENERATE_MIPMAP parameter, where that is the way, rebuilt the chain already.
-    if (mipmapped_ && mipmapGeneration() == MipmapGeneration::Call)
-        glGenerateMipmap(target_);
+    if (mipmapped_)
+        rebuildMipmaps(target_);
 }
 
 void TextureGL::writeGuardBorder(const unsigned char* pixels) {

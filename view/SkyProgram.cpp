@@ -221,7 +221,7 @@ int variantKey(const SkyProgram::Parameters& p, bool mipmapped, bool coordinates
 
 // Whether the texture bound to unit 0 for target is minified through mipmaps.
 bool boundTextureMipmapped(GLenum target) {
-    if (target != GL_TEXTURE_2D && target != GL_TEXTURE_RECTANGLE)
+    if (target != GL_TEXTURE_2D && target != GL_TEXTURE_RECTANGLE && target != GL_TEXTURE_CUBE_MAP)
         return false;
     GLint filter = GL_LINEAR;
     glGetTexParameteriv(target, GL_TEXTURE_MIN_FILTER, &filter);

@@ -106,8 +106,8 @@ struct Coordinate {
     int face;
 };
 
-std::optional<Coordinate> inside(double u, double v, int face, PictureSize size) {
-    if (u < 1.0 || u > size.width - 1.0 || v < 1.0 || v > size.height - 1.0)
+std::optional<Coordinate> inside(double u, double v, int face, PictureSize size, double margin = 1.0) {
+    if (u < margin || u > size.width - margin || v < margin || v > size.height - margin)
         return std::nullopt;
     return Coordinate{u, v, face};
 }
@@ -148,7 +148,10 @@ std::optional<Coordinate> analyticCoordinate(Layout l, Vec d) {
             s = d.x / ay;
             t = d.y > 0 ? -d.z / ay : d.z / ay;
         }
-        return inside((s + 1.0) / 2.0 * size.width, (t + 1.0) / 2.0 * size.height, face, size);
+        // A cube still is mipmapped and filtered across its faces' edges: where a view shows
+        // it minified, the texels within a few of an edge blend with the next face's, whose
+        // coordinates (and face number) are another code altogether.
+        return inside((s + 1.0) / 2.0 * size.width, (t + 1.0) / 2.0 * size.height, face, size, 4.0);
     }
     }
     return std::nullopt;
