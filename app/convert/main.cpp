@@ -2,7 +2,7 @@
 // master, horizon-band panorama, full-sphere equirect, cube map) or to a camera view, drawn
 // by the viewer's renderer without a window.
 #include "app/convert/ConvertOptions.h"
-#include "app/convert/HeadlessGl.h"
+#include "util/HeadlessGl.h"
 #include "app/convert/LayoutConverter.h"
 
 #include <QCoreApplication>
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     // The settings and configuration files are found through Qt's standard paths.
     QCoreApplication application(argc, argv);
 
-    wexaConvert::HeadlessGl gl;
+    wexaUtil::HeadlessGl gl;
     if (!gl.ok()) {
         std::fprintf(stderr, "varnel-convert: no OpenGL without a window: %s\n", gl.error().c_str());
         return 1;

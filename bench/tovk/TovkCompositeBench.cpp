@@ -4,8 +4,8 @@
 #include "tovk/Compositor.h"
 #include "tovk/RTTBuffer.h"
 #include "tovk/tovk.h"
+#include "util/HeadlessGl.h"
 
-#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <OpenImageIO/imageio.h>
@@ -23,37 +23,6 @@
 namespace {
 
 constexpr int viewportWidth = 1920, viewportHeight = 1080, bufferSize = 2048;
-
-bool makeContext() {
-    EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
-        return false;
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
-                                    EGL_PBUFFER_BIT,
-                                    EGL_RENDERABLE_TYPE,
-                                    EGL_OPENGL_BIT,
-                                    EGL_RED_SIZE,
-                                    8,
-                                    EGL_GREEN_SIZE,
-                                    8,
-                                    EGL_BLUE_SIZE,
-                                    8,
-                                    EGL_ALPHA_SIZE,
-                                    8,
-                                    EGL_DEPTH_SIZE,
-                                    24,
-                                    EGL_NONE};
-    EGLConfig config;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1)
-        return false;
-    const EGLint contextAttribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                                     EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    const EGLint surfaceAttribs[] = {EGL_WIDTH, viewportWidth, EGL_HEIGHT, viewportHeight, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
-    return context != EGL_NO_CONTEXT && surface != EGL_NO_SURFACE && eglMakeCurrent(display, surface, surface, context);
-}
 
 bool writeMap(const std::string& path, int width, int height,
               const std::function<void(int, int, unsigned char*)>& pixel) {
@@ -93,8 +62,9 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
-    if (!makeContext()) {
-        std::fprintf(stderr, "tovk_composite_bench: no EGL surfaceless OpenGL context\n");
+    const wexaUtil::HeadlessGl context(viewportWidth, viewportHeight);
+    if (!context.ok()) {
+        std::fprintf(stderr, "tovk_composite_bench: no OpenGL without a window: %s\n", context.error().c_str());
         return 1;
     }
     tovkInit();

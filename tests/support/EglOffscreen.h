@@ -1,8 +1,10 @@
 #pragma once
-// Test fixture: a desktop OpenGL compatibility context on Mesa's EGL surfaceless platform,
+// Test fixture: a desktop OpenGL compatibility context without a window (util/HeadlessGl),
 // current for the fixture's life, rendering into an off-screen frame buffer (RGBA8 colour,
 // 24-bit depth) whose pixels the test reads back.
-#include <epoxy/egl.h>
+#include "util/GlObject.h"
+#include "util/HeadlessGl.h"
+
 #include <epoxy/gl.h>
 
 #include <array>
@@ -32,11 +34,10 @@ private:
     void createFramebuffer();
     void deleteFramebuffer();
 
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLContext context_ = EGL_NO_CONTEXT;
-    GLuint framebuffer_ = 0;
-    GLuint colour_ = 0;
-    GLuint depth_ = 0;
+    wexaUtil::HeadlessGl context_;
+    wexaUtil::GlFramebuffer framebuffer_;
+    wexaUtil::GlRenderbuffer colour_;
+    wexaUtil::GlRenderbuffer depth_;
     int width_;
     int height_;
     bool ok_ = false;

@@ -3,6 +3,8 @@
 #ifndef TOVK_TESTS_EGLTESTCONTEXT_H
 #define TOVK_TESTS_EGLTESTCONTEXT_H
 
+#include "util/HeadlessGl.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,20 +12,15 @@
 
 class EglTestContext {
 public:
-    EglTestContext(int width, int height);
-    ~EglTestContext();
-    EglTestContext(const EglTestContext&) = delete;
-    EglTestContext& operator=(const EglTestContext&) = delete;
+    EglTestContext(int width, int height) : context(width, height), w(width), h(height) {}
 
-    bool isValid() const { return valid; }
+    bool isValid() const { return context.ok(); }
     int width() const { return w; }
     int height() const { return h; }
 
 private:
-    void* context = nullptr;
-    void* surface = nullptr;
+    wexaUtil::HeadlessGl context;
     int w, h;
-    bool valid = false;
 };
 
 // Test base: a fresh context per test, the window cleared to black, viewport on the window.

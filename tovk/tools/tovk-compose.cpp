@@ -1,7 +1,7 @@
 // tovk-compose: renders an image as a host's frame through one compositor, offscreen with EGL,
 // and writes the composited picture to a file.
 #include "tovk/tools/ComposeOptions.h"
-#include "tovk/tools/OffscreenContext.h"
+#include "util/HeadlessGl.h"
 
 #include "tovk/tovk.h"
 #include "util/GlObject.h"
@@ -149,11 +149,11 @@ int main(int argc, char** argv) {
         std::fclose(f);
     }
 
-    OffscreenContext context;
     const int surfaceWidth = std::max(powerOfTwoAtLeast(inWidth), outWidth);
     const int surfaceHeight = std::max(powerOfTwoAtLeast(inHeight), outHeight);
-    if (!context.create(surfaceWidth, surfaceHeight, error))
-        return fail(error);
+    const wexaUtil::HeadlessGl context(surfaceWidth, surfaceHeight);
+    if (!context.ok())
+        return fail(context.error());
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     if (std::max({inWidth, inHeight, outWidth, outHeight}) > maxTexture)
