@@ -1,36 +1,18 @@
 // The varnel-lua tool as a user runs it: code and files in order, print to standard output,
 // errors to standard error with exit code 1, and a timeline played headless with --frames.
+#include "tests/support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class Tool : public ::testing::Test {
 protected:
@@ -43,21 +25,10 @@ protected:
         fs::remove_all(dir, ec);
     }
     ToolRun launch(const std::vector<std::string>& args) {
-        std::string command = quote(VARNEL_LUA_PATH);
+        std::string command = shellQuote(VARNEL_LUA_PATH);
         for (const std::string& a : args)
-            command += " " + quote(a);
-        const fs::path errFile = dir / "stderr.txt";
-        command += " 2>" + quote(errFile.string());
-        ToolRun result{};
-        FILE* pipe = popen(command.c_str(), "r");
-        std::array<char, 4096> buffer{};
-        std::size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            result.out.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = slurp(errFile);
-        return result;
+            command += " " + shellQuote(a);
+        return runTool(command, dir.string());
     }
     fs::path dir;
 };

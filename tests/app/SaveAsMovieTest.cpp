@@ -11,7 +11,7 @@
 #include "view/QVarnelWidget.h"
 #include "view/ViewerSettings.h"
 #include "tests/app/MainWindowSupport.h"
-#include "tests/support/CommandOutput.h"
+#include "tests/support/ToolRun.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "media/MovieEncoder.h"
 #include "tests/media/MovieDecoderTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -76,18 +78,12 @@ std::map<std::string, std::string> probe(const std::string& path) {
                                 "-of default=noprint_wrappers=1 \"" +
                                 path + "\" 2>/dev/null";
     std::map<std::string, std::string> values;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return values;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        text.erase(text.find_last_not_of("\r\n") + 1);
-        const std::size_t equals = text.find('=');
+    std::istringstream lines(commandOutput(command));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
         if (equals != std::string::npos)
-            values[text.substr(0, equals)] = text.substr(equals + 1);
+            values[line.substr(0, equals)] = line.substr(equals + 1);
     }
-    pclose(pipe);
     return values;
 }
 

@@ -1,4 +1,5 @@
 // tovk-compose as a user runs it: a picture in, the composited picture out.
+#include "tests/support/ToolRun.h"
 #include "tests/tovk/TestSupport.h"
 
 #include "tovk/tovk.h"
@@ -18,14 +19,10 @@ struct Result {
 };
 
 Result compose(const TempDir& dir, const std::string& arguments) {
-    const std::string errorFile = dir.file("stderr.txt");
     // A sanitizer build of the tool reports system-library leaks unless told which to ignore.
     const std::string environment = "LSAN_OPTIONS=suppressions=" TOVK_LSAN_SUPPRESSIONS " ";
-    const int status = std::system((environment + TOVK_COMPOSE_PATH + " " + arguments + " 2>" + errorFile).c_str());
-    std::ifstream in(errorFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    const ToolRun tool = runTool(environment + TOVK_COMPOSE_PATH + " " + arguments, dir.path());
+    return {tool.exitCode, tool.err};
 }
 
 std::vector<unsigned char> readBytes(const std::string& path, int& width, int& height, int channels = 3) {

@@ -2,7 +2,7 @@
 // every picture, and a failure stops the writing with its reason instead of losing frames
 // silently. Also run under ThreadSanitizer (scripts/test-tsan.sh).
 #include "media/MovieEncoder.h"
-#include "tests/support/CommandOutput.h"
+#include "tests/support/ToolRun.h"
 #include "tests/support/TempDir.h"
 #include "view/OffscreenFrameWriter.h"
 

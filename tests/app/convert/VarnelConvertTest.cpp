@@ -2,7 +2,7 @@
 // the test (movies with the ffmpeg tool), its outputs read back; and its argument and file
 // errors, each with a message and a non-zero exit and nothing written.
 #include "tests/support/TempDir.h"
-#include "tests/support/CommandOutput.h"
+#include "tests/support/ToolRun.h"
 #include "tests/support/TempHome.h"
 
 #include <OpenImageIO/imageio.h>
@@ -32,13 +32,6 @@ struct Result {
     int exitCode = -1;
     std::string output; // standard error and output together
 };
-
-std::string quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // The picture read back: RGB bytes, rows top first.
 struct Picture {
@@ -94,17 +87,10 @@ void writeBandedEquirect(const std::string& path, const Rgb& top) {
 class VarnelConvert : public ::testing::Test {
 protected:
     Result run(const std::string& arguments) const {
-        const std::string log = dir.file("convert.log");
-        const std::string command = std::string("cd ") + quote(dir.path()) + " && " + quote(VARNEL_CONVERT_BINARY) +
-                                    " " + arguments + " > " + quote(log) + " 2>&1";
-        Result result;
-        const int status = std::system(command.c_str());
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        result.output = text.str();
-        return result;
+        const ToolRun tool = runTool("cd " + shellQuote(dir.path()) + " && " + shellQuote(VARNEL_CONVERT_BINARY) + " " +
+                                         arguments + " 2>&1",
+                                     dir.path());
+        return Result{tool.exitCode, tool.out + tool.err};
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
     // The files of the folder whose names start with prefix.
@@ -197,7 +183,7 @@ TEST_F(VarnelConvert, SequencesAndMoviesBecomeNumberedSequences) {
     // A movie of 12 frames, stepped frame by frame.
     const std::string make = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=128x64:rate=12 -frames:v 12 "
                              "-pix_fmt yuv420p " +
-                             quote(dir.file("movie.mp4"));
+                             shellQuote(dir.file("movie.mp4"));
     ASSERT_EQ(std::system(make.c_str()), 0);
     r = run("movie.mp4 'mv#0001.jpg' --from equirect --to domemaster --size 96x96");
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -218,7 +204,7 @@ TEST_F(VarnelConvert, SequencesAndMoviesBecomeNumberedSequences) {
 std::string probe(const std::string& path) {
     const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                                 "stream=codec_name,width,height,nb_read_frames -of csv=p=0 " +
-                                quote(path);
+                                shellQuote(path);
     return commandOutput(command);
 }
 
@@ -231,7 +217,7 @@ TEST_F(VarnelConvert, SequencesAndMoviesBecomeMovies) {
 
     const std::string make = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=128x64:rate=10 -frames:v 15 "
                              "-pix_fmt yuv420p " +
-                             quote(dir.file("movie.mp4"));
+                             shellQuote(dir.file("movie.mp4"));
     ASSERT_EQ(std::system(make.c_str()), 0);
     r = run("movie.mp4 pano.mkv --from equirect --to panorama --size 256x64 --codec mpeg4 --bitrate 800000 "
             "--frames 5-");
