@@ -6,10 +6,31 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 namespace apptest {
+
+void withModal(const std::function<void()>& act, const std::function<void(QWidget*)>& answer) {
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (answered)
+            return;
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            answered = true;
+            poll.stop();
+            answer(modal);
+        }
+    });
+    poll.start(10);
+    act();
+    poll.stop();
+    EXPECT_TRUE(answered) << "no modal dialog showed";
+}
 
 LowerCaseDir::LowerCaseDir() {
     static int counter = 0;

@@ -45,6 +45,10 @@ void sendMouse(QWidget* widget, int type, QPoint pos, Qt::MouseButton button, Qt
 // Sends a drag-enter and a drop of these URLs at the widget's centre.
 void sendDrop(QWidget* widget, const QStringList& urls);
 
+// Runs act (which opens a modal dialog and returns once it is closed) while answering the
+// first modal dialog that shows with answer; a test failure when none showed.
+void withModal(const std::function<void()>& act, const std::function<void(QWidget*)>& answer);
+
 // Calls answer with the modal dialog of type T once it shows, and again each second while
 // that dialog stays up: an answer given while the dialog is still on its way up (before its
 // event loop runs) would otherwise be lost on a busy machine. Gives up after two minutes.

@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+using apptest::withModal;
+
 namespace {
 
 class QVarnelMainWindowTest : public ::testing::Test {
@@ -36,23 +38,6 @@ protected:
 
     Ui::QVarnelMainWindow& ui() { return window->form(); }
     DomeRenderer& renderer() { return window->renderer(); }
-
-    // Runs `act` while answering the next modal dialog with `answer`.
-    void withModal(const std::function<void()>& act, const std::function<void(QWidget*)>& answer) {
-        bool answered = false;
-        std::function<void()> poll;
-        poll = [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                answered = true;
-                answer(modal);
-                return;
-            }
-            QTimer::singleShot(10, poll);
-        };
-        QTimer::singleShot(10, poll);
-        act();
-        EXPECT_TRUE(answered);
-    }
 
     QTemporaryDir dir;
     std::unique_ptr<QVarnelMainWindow> window;

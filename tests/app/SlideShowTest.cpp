@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 
+using apptest::withModal;
+
 namespace {
 
 class SlideShowTest : public ::testing::Test {
@@ -45,22 +47,6 @@ protected:
     QSlideListDialog& editor() { return window->slideListDialog(); }
     QString shownFile() { return QString::fromLocal8Bit(window->renderer().fileName().c_str()); }
 
-    // Runs `act` while answering the next modal dialog with `answer`.
-    void withModal(const std::function<void()>& act, const std::function<void(QWidget*)>& answer) {
-        bool answered = false;
-        std::function<void()> poll;
-        poll = [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                answered = true;
-                answer(modal);
-                return;
-            }
-            QTimer::singleShot(10, poll);
-        };
-        QTimer::singleShot(10, poll);
-        act();
-        EXPECT_TRUE(answered);
-    }
     // Makes the window the application's active one, whose shortcuts keys reach; whether it
     // is. The display's input focus is left alone: windows of other tests on the same display
     // take it at any time.
