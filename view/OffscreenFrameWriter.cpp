@@ -20,7 +20,9 @@ OffscreenFrameWriter::~OffscreenFrameWriter() {
 
 bool OffscreenFrameWriter::write(OffscreenPicture& picture, const std::string& path) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !waiting_ || failed_; });
+    // The earlier picture is written first: two pictures' storage in all, one being written
+    // while the next is drawn.
+    changed_.wait(lock, [this] { return (!waiting_ && !writing_) || failed_; });
     if (failed_)
         return false;
     waiting_.emplace(Job{std::move(picture), path});

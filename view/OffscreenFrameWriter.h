@@ -1,9 +1,9 @@
 #pragma once
 // Writes rendered pictures on a thread of its own, each to an image file or as the next
 // picture of a movie, so that an export draws its next frame while the last one is being
-// compressed. Pictures are written in the order given; one waits at most while another is
-// being written (the GL side waits when the writer is behind), and the first failure stops
-// the writing. Picture storage goes back and forth, so no frame allocates its pixels anew.
+// compressed. Pictures are written in the order given, one at a time (handing over the next
+// waits while the writer is behind), and the first failure stops the writing. Two pictures'
+// storage goes back and forth, so no frame allocates its pixels anew.
 #include "view/OffscreenRender.h"
 
 #include <condition_variable>
@@ -28,8 +28,8 @@ public:
     OffscreenFrameWriter& operator=(const OffscreenFrameWriter&) = delete;
 
     // Hands picture over to be written to path (unused for a movie); picture comes back
-    // holding spare storage to render the next frame into. Waits while an earlier picture is
-    // still waiting. False, with the reason in error(), once a write has failed.
+    // holding spare storage to render the next frame into. Waits while the earlier picture is
+    // still being written. False, with the reason in error(), once a write has failed.
     bool write(OffscreenPicture& picture, const std::string& path);
     // Waits until every picture handed over is written; false with the first failure.
     bool finish();
