@@ -7,6 +7,7 @@
 #include "app/QVarnelMainWindow.h"
 #include "view/QVarnelWidget.h"
 #include "app/Translators.h"
+#include "media/FFMpegLog.h"
 #include "ui_QVarnelMainWindow.h"
 
 #include <QApplication>
@@ -20,6 +21,9 @@ int main(int argc, char* argv[]) {
     QVarnelWidget::setDefaultSurfaceFormat();
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    // The viewer says in its own messages why a movie cannot be played or saved; FFmpeg's
+    // own lines on standard error only for errors.
+    wexaMedia::limitFFmpegLogToErrors();
 
     Translators translators(QLocale::system().name());
     // Reads (and writes back, complete) the installation's global.ini.

@@ -4,6 +4,7 @@
 #include "app/convert/ConvertOptions.h"
 #include "util/HeadlessGl.h"
 #include "app/convert/LayoutConverter.h"
+#include "media/FFMpegLog.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         std::fputs(wexaConvert::convertUsage().c_str(), stdout);
         return 0;
     }
+    // Failures are reported below in the converter's words; FFmpeg's own lines only for errors.
+    wexaMedia::limitFFmpegLogToErrors();
     // The settings and configuration files are found through Qt's standard paths.
     QCoreApplication application(argc, argv);
 

@@ -214,6 +214,8 @@ TEST_F(VarnelConvert, SequencesAndMoviesBecomeMovies) {
     Result r = run("'seq#0001.png' dome.mp4 --from equirect --to domemaster --size 128x128");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(probe(dir.file("dome.mp4")), "h264,128,128,4");
+    // A quiet tool: none of the encoder's own statistics on the terminal.
+    EXPECT_EQ(r.output.find("[libx264"), std::string::npos) << r.output;
 
     const std::string make = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=128x64:rate=10 -frames:v 15 "
                              "-pix_fmt yuv420p " +
