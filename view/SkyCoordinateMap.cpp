@@ -183,7 +183,8 @@ bool SkyCoordinateMap::supported() {
             epoxy_has_gl_extension("GL_ARB_framebuffer_object"));
 }
 
-bool SkyCoordinateMap::draw(const Key& key, GLenum target, bool planes, const std::function<bool()>& drawCoordinates) {
+bool SkyCoordinateMap::draw(const Key& key, GLenum target, bool planes, const std::function<bool()>& drawCoordinates,
+                            const std::function<void()>& drawCoverage) {
     if (!enabled_ || !supported())
         return false;
     ++clock_;
@@ -233,7 +234,7 @@ bool SkyCoordinateMap::draw(const Key& key, GLenum target, bool planes, const st
     glUniform4f(glGetUniformLocation(program, "viewport"), static_cast<float>(viewport[0]),
                 static_cast<float>(viewport[1]), 1.0f / static_cast<float>(viewport[2]),
                 1.0f / static_cast<float>(viewport[3]));
-    drawViewportQuad();
+    drawCoverage();
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));

@@ -31,14 +31,16 @@ public:
     // The key of the current GL state for a variant and its uniforms.
     static Key currentKey(int variant, const std::vector<float>& uniforms);
 
-    // Draws the current viewport full from the map of key (the source bound on unit 0 for
-    // target, or with planes a JPEG's Y, Cb and Cr planes on units 0, 1 and 2), made on the second draw with the
-    // same key by running drawCoordinates (which draws the viewport full with each pixel's
-    // coordinate: x, y for 2D targets, the direction and a non-zero alpha for cube maps;
-    // untouched pixels show no sky; false when it cannot). The first
-    // draw with a key, or a map that cannot be made, returns false and the caller draws the
-    // sky directly.
-    bool draw(const Key& key, GLenum target, bool planes, const std::function<bool()>& drawCoordinates);
+    // Draws the sky from the map of key over what drawCoverage draws (the part of the
+    // viewport the sky can cover, in normalised device coordinates), the source bound on
+    // unit 0 for target, or with planes a JPEG's Y, Cb and Cr planes on units 0, 1 and 2.
+    // The map is made on the second draw with the same key by running drawCoordinates (which
+    // draws each covered pixel's coordinate: x, y for 2D targets, the direction and a
+    // non-zero alpha for cube maps; untouched pixels show no sky; false when it cannot). The
+    // first draw with a key, or a map that cannot be made, returns false and the caller draws
+    // the sky directly.
+    bool draw(const Key& key, GLenum target, bool planes, const std::function<bool()>& drawCoordinates,
+              const std::function<void()>& drawCoverage);
 
     // True when the GL has float textures of one and two channels and frame buffer objects.
     static bool supported();

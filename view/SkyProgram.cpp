@@ -228,6 +228,52 @@ bool boundTextureMipmapped(GLenum target) {
     return filter != GL_LINEAR && filter != GL_NEAREST;
 }
 
+// Draws, in normalised device coordinates, the part of the viewport a flat projection can
+// cover under the current matrices: the dome-master disc (a polygon around the unit circle)
+// or the unwrapped sphere's unit square; the program discards every pixel outside it, so
+// those pixels need not be shaded at all. The sphere seen from inside, or matrices that do
+// not map the plane flatly, get the whole viewport.
+void drawCoverage(SkyProgram::Projection projection) {
+    float p[16], m[16], mvp[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += p[k * 4 + row] * m[column * 4 + k];
+            mvp[column * 4 + row] = sum;
+        }
+    // Flat: the plane's x and y alone give the pixel (depth does not move it, no perspective).
+    const bool flat = std::abs(mvp[8]) < 1e-6f && std::abs(mvp[9]) < 1e-6f && std::abs(mvp[11]) < 1e-6f &&
+                      std::abs(mvp[3]) < 1e-6f && std::abs(mvp[7]) < 1e-6f && std::abs(mvp[15]) > 1e-6f;
+    if (projection == SkyProgram::Projection::Sphere || !flat) {
+        drawViewportQuad();
+        return;
+    }
+    const auto vertex = [&](double x, double y) {
+        glVertex2d((mvp[0] * x + mvp[4] * y + mvp[12]) / mvp[15], (mvp[1] * x + mvp[5] * y + mvp[13]) / mvp[15]);
+    };
+    glBegin(GL_TRIANGLE_FAN);
+    if (projection == SkyProgram::Projection::Disc) {
+        // Around the unit circle, with a little to spare: every pixel whose centre lies in
+        // the disc is inside.
+        constexpr int Corners = 64;
+        const double radius = 1.001 / std::cos(3.14159265358979323846 / Corners);
+        for (int i = 0; i < Corners; ++i) {
+            const double angle = 2.0 * 3.14159265358979323846 * i / Corners;
+            vertex(radius * std::cos(angle), radius * std::sin(angle));
+        }
+    } else {
+        const double lo = -0.001, hi = 1.001;
+        vertex(lo, lo);
+        vertex(hi, lo);
+        vertex(hi, hi);
+        vertex(lo, hi);
+    }
+    glEnd();
+}
+
 } // namespace
 
 bool SkyProgram::supported() {
@@ -270,22 +316,25 @@ bool SkyProgram::draw(const Parameters& p) {
     // A mipmapped still picks its level from each frame's derivatives: always drawn directly.
     if (!mipmapped) {
         const SkyCoordinateMap::Key key = SkyCoordinateMap::currentKey(variantKey(p, false, false), uniforms);
-        const bool mapped = coordinateMap_.draw(key, p.target, p.planes, [&] {
-            const GLuint coordinates = programFor(p, false, true);
-            if (coordinates == 0)
-                return false;
-            setUniforms(coordinates, p);
-            drawViewportQuad();
-            glUseProgram(0);
-            return true;
-        });
+        const bool mapped = coordinateMap_.draw(
+            key, p.target, p.planes,
+            [&] {
+                const GLuint coordinates = programFor(p, false, true);
+                if (coordinates == 0)
+                    return false;
+                setUniforms(coordinates, p);
+                drawCoverage(p.projection);
+                glUseProgram(0);
+                return true;
+            },
+            [&] { drawCoverage(p.projection); });
         if (mapped) {
             lastDrawMapped_ = true;
             return true;
         }
     }
     glUseProgram(program);
-    drawViewportQuad();
+    drawCoverage(p.projection);
     glUseProgram(0);
     return true;
 }
