@@ -1,10 +1,10 @@
 #include "view/SkyProgram.h"
 
 #include "view/GlslProgram.h"
+#include "view/SkyCoverage.h"
 
 #include <epoxy/gl.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -229,74 +229,6 @@ bool boundTextureMipmapped(GLenum target) {
     return filter != GL_LINEAR && filter != GL_NEAREST;
 }
 
-// The rows of the unwrapped sphere (0 at +90 degrees of latitude, 1 at -90) where a layout
-// has sky while the view is not turned in elevation: a dome master above the horizon, the
-// horizon band between its elevations, the whole sphere otherwise.
-void unwrappedRows(const SkyProgram::Parameters& p, double& top, double& bottom) {
-    top = 0.0;
-    bottom = 1.0;
-    if (p.elevationDeg != 0.0f)
-        return;
-    if (p.layout == SkyLayout::DomeMaster) {
-        bottom = 0.5;
-    } else if (p.layout == SkyLayout::Panorama) {
-        // The band's rows 0 to 1 span these elevations (as the program maps them).
-        const double highest = (0.5 + p.panoramaVerticalOffset) * p.panoramaVerticalScale * Pi;
-        const double lowest = (p.panoramaVerticalOffset - 0.5) * p.panoramaVerticalScale * Pi;
-        top = std::clamp(0.5 - highest / Pi, 0.0, 1.0);
-        bottom = std::clamp(0.5 - lowest / Pi, 0.0, 1.0);
-    }
-}
-
-// Draws, in normalised device coordinates, the part of the viewport the sky can cover under
-// the current matrices: the dome-master disc (a polygon around the unit circle), or the
-// rows of the unwrapped sphere where the layout has sky; the program discards every pixel
-// outside it, so those pixels need not be shaded at all. The sphere seen from inside, or
-// matrices that do not map the plane flatly, get the whole viewport.
-void drawCoverage(const SkyProgram::Parameters& parameters) {
-    float p[16], m[16], mvp[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, p);
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += p[k * 4 + row] * m[column * 4 + k];
-            mvp[column * 4 + row] = sum;
-        }
-    // Flat: the plane's x and y alone give the pixel (depth does not move it, no perspective).
-    const bool flat = std::abs(mvp[8]) < 1e-6f && std::abs(mvp[9]) < 1e-6f && std::abs(mvp[11]) < 1e-6f &&
-                      std::abs(mvp[3]) < 1e-6f && std::abs(mvp[7]) < 1e-6f && std::abs(mvp[15]) > 1e-6f;
-    if (parameters.projection == SkyProgram::Projection::Sphere || !flat) {
-        drawViewportQuad();
-        return;
-    }
-    const auto vertex = [&](double x, double y) {
-        glVertex2d((mvp[0] * x + mvp[4] * y + mvp[12]) / mvp[15], (mvp[1] * x + mvp[5] * y + mvp[13]) / mvp[15]);
-    };
-    glBegin(GL_TRIANGLE_FAN);
-    if (parameters.projection == SkyProgram::Projection::Disc) {
-        // Around the unit circle, with a little to spare: every pixel whose centre lies in
-        // the disc is inside.
-        constexpr int Corners = 64;
-        const double radius = 1.001 / std::cos(Pi / Corners);
-        for (int i = 0; i < Corners; ++i) {
-            const double angle = 2.0 * Pi * i / Corners;
-            vertex(radius * std::cos(angle), radius * std::sin(angle));
-        }
-    } else {
-        double top = 0.0, bottom = 1.0;
-        unwrappedRows(parameters, top, bottom);
-        // A few pixels to spare at the edges.
-        const double spare = 0.002;
-        vertex(-spare, top - spare);
-        vertex(1.0 + spare, top - spare);
-        vertex(1.0 + spare, bottom + spare);
-        vertex(-spare, bottom + spare);
-    }
-    glEnd();
-}
-
 } // namespace
 
 bool SkyProgram::supported() {
@@ -346,18 +278,18 @@ bool SkyProgram::draw(const Parameters& p) {
                 if (coordinates == 0)
                     return false;
                 setUniforms(coordinates, p);
-                drawCoverage(p);
+                drawSkyCoverage(p);
                 glUseProgram(0);
                 return true;
             },
-            [&] { drawCoverage(p); });
+            [&] { drawSkyCoverage(p); });
         if (mapped) {
             lastDrawMapped_ = true;
             return true;
         }
     }
     glUseProgram(program);
-    drawCoverage(p);
+    drawSkyCoverage(p);
     glUseProgram(0);
     return true;
 }
