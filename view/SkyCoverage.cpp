@@ -1,5 +1,6 @@
 #include "view/SkyCoverage.h"
 
+#include "tovk/Matrix.h"
 #include "view/GlslProgram.h"
 
 #include <epoxy/gl.h>
@@ -14,17 +15,6 @@ namespace wexaMedia {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-
-// out = a x b, 4 x 4, column-major.
-void multiply(const double a[16], const double b[16], double out[16]) {
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) {
-            double sum = 0.0;
-            for (int k = 0; k < 4; ++k)
-                sum += a[k * 4 + row] * b[column * 4 + k];
-            out[column * 4 + row] = sum;
-        }
-}
 
 // The inverse of a 4 x 4 matrix (column-major, by cofactors); false when it has none.
 bool invert(const double m[16], double out[16]) {
@@ -175,13 +165,14 @@ void drawFlatCoverage(const SkyProgram::Parameters& parameters, const double mvp
 } // namespace
 
 void drawSkyCoverage(const SkyProgram::Parameters& parameters) {
-    float projection[16], modelView[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    double p[16], m[16], mvp[16];
-    std::copy(projection, projection + 16, p);
-    std::copy(modelView, modelView + 16, m);
-    multiply(p, m, mvp);
+    float projection[4][4], modelView[4][4];
+    glGetFloatv(GL_PROJECTION_MATRIX, &projection[0][0]);
+    glGetFloatv(GL_MODELVIEW_MATRIX, &modelView[0][0]);
+    tovk::Matrix product(projection);
+    product.preMult(tovk::Matrix(modelView));
+    double mvp[16], m[16];
+    std::copy(product.ptr(), product.ptr() + 16, mvp);
+    std::copy(&modelView[0][0], &modelView[0][0] + 16, m);
     if (parameters.projection == SkyProgram::Projection::Sphere) {
         drawSphereCoverage(mvp, m);
         return;
