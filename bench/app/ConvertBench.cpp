@@ -39,6 +39,24 @@ std::uint8_t byte(double v) {
     return static_cast<std::uint8_t>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255.0));
 }
 
+bool writeJpeg(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels) {
+    auto out = OIIO::ImageOutput::create(path);
+    OIIO::ImageSpec spec(width, height, 3, OIIO::TypeDesc::UINT8);
+    spec.attribute("CompressionQuality", 95);
+    return out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) && out->close();
+}
+
+// A picture's RGB bytes, rows top first; empty when it cannot be read or has another size.
+std::vector<std::uint8_t> readRgb(const std::string& path, int width, int height) {
+    auto in = OIIO::ImageInput::open(path);
+    if (!in || in->spec().width != width || in->spec().height != height)
+        return {};
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
+    if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, pixels.data()))
+        return {};
+    return pixels;
+}
+
 bool writeEquirect(const std::string& path) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(EquirectWidth) * EquirectHeight * 3);
     for (int j = 0; j < EquirectHeight; ++j) {
@@ -54,10 +72,7 @@ bool writeEquirect(const std::string& path) {
                 p[c] = byte(rgb[c]);
         }
     }
-    auto out = OIIO::ImageOutput::create(path);
-    OIIO::ImageSpec spec(EquirectWidth, EquirectHeight, 3, OIIO::TypeDesc::UINT8);
-    spec.attribute("CompressionQuality", 95);
-    return out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) && out->close();
+    return writeJpeg(path, EquirectWidth, EquirectHeight, pixels);
 }
 
 // The direction a dome-master pixel shows (zenith in the centre, front at the bottom); false
@@ -88,20 +103,14 @@ bool writeDomeMaster(const std::string& path) {
             for (int c = 0; c < 3; ++c)
                 p[c] = byte(rgb[c]);
         }
-    auto out = OIIO::ImageOutput::create(path);
-    OIIO::ImageSpec spec(DomeSize, DomeSize, 3, OIIO::TypeDesc::UINT8);
-    spec.attribute("CompressionQuality", 95);
-    return out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) && out->close();
+    return writeJpeg(path, DomeSize, DomeSize, pixels);
 }
 
 // PSNR (dB) of an equirect's upper hemisphere (the dome; rows above 1 degree of elevation)
 // against the pattern at each pixel's analytic direction.
 double equirectPsnr(const std::string& path) {
-    auto in = OIIO::ImageInput::open(path);
-    if (!in || in->spec().width != EquirectWidth || in->spec().height != EquirectHeight)
-        return -1.0;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(EquirectWidth) * EquirectHeight * 3);
-    if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, pixels.data()))
+    const std::vector<std::uint8_t> pixels = readRgb(path, EquirectWidth, EquirectHeight);
+    if (pixels.empty())
         return -1.0;
     double sum = 0.0;
     long count = 0;
@@ -136,13 +145,6 @@ void faceDirection(int face, double s, double t, double d[3]) {
         d[k] = directions[face][k] / length;
 }
 
-bool writeJpeg(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels) {
-    auto out = OIIO::ImageOutput::create(path);
-    OIIO::ImageSpec spec(width, height, 3, OIIO::TypeDesc::UINT8);
-    spec.attribute("CompressionQuality", 95);
-    return out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) && out->close();
-}
-
 // The six faces as the viewer names them (stem@front#0001.jpg ...), and the same faces side by
 // side as the filter takes them (6 x 1: right, left, up, down, front, back).
 bool writeCubeFaces(const std::string& stem, const std::string& strip) {
@@ -171,11 +173,8 @@ bool writeCubeFaces(const std::string& stem, const std::string& strip) {
 
 // PSNR (dB) inside the dome circle against the pattern at each pixel's analytic direction.
 double domePsnr(const std::string& path) {
-    auto in = OIIO::ImageInput::open(path);
-    if (!in || in->spec().width != DomeSize || in->spec().height != DomeSize)
-        return -1.0;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(DomeSize) * DomeSize * 3);
-    if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, pixels.data()))
+    const std::vector<std::uint8_t> pixels = readRgb(path, DomeSize, DomeSize);
+    if (pixels.empty())
         return -1.0;
     double sum = 0.0;
     long count = 0;
