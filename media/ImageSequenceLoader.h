@@ -59,6 +59,10 @@ public:
 
     std::string frameFileName(int frame, std::size_t part = 0) const;
 
+    // Decoded small or as planes for playback: not what an exact (paused, stepped, exported)
+    // frame is to be.
+    static bool reduced(const Frame& images);
+
 private:
     enum class State { Queued, Decoding, Done, Failed };
     struct Entry {
@@ -66,9 +70,6 @@ private:
         bool whole = false; // to be decoded at full size whatever the playing scale
         Frame images;
     };
-    // Decoded small or as planes: not what an exact frame is to be.
-    static bool reduced(const Frame& images);
-
     void work();
     // Steps from frame a forward to frame b in play order (wrapping when looping); a large
     // value when b is not ahead of a.

@@ -2,7 +2,6 @@
 
 #include "animation/Player.h"
 
-#include <algorithm>
 
 namespace wexaMedia {
 
@@ -43,8 +42,7 @@ void SequencePlayback::advance(wexaAnimation::Player& player, const Show& show) 
             playing ? loader_->takeDue(shown_, wanted_, parts_, frame) : loader_->takeExact(wanted_, parts_);
         if (status == ImageSequenceLoader::Status::Ready) {
             show(parts_, frame);
-            shownReduced_ = std::any_of(parts_.begin(), parts_.end(),
-                                        [](const DecodedImage& part) { return part.scale > 1 || part.planar; });
+            shownReduced_ = ImageSequenceLoader::reduced(parts_);
         } else if (status == ImageSequenceLoader::Status::Failed) {
             shownReduced_ = false; // not tried again at every draw
         }
