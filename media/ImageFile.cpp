@@ -87,8 +87,8 @@ enum class JpegResult { Done, Failed, NotHandled };
 // the decoder does for a fraction of the work (the sides rounded up). With planes (and a
 // colour picture that crop and size limit keep whole) the Y, Cb and Cr planes are kept as
 // decoded, which spares the colour conversion and most of the bytes to upload.
-JpegResult decodeJpeg(const PixelBuffer& bytes, const ReadOptions& options, bool planesFit, DecodedImage& out,
-                      wexaUtil::LoadStatus& status) {
+JpegResult decodeJpeg(const PixelBuffer& bytes, const ReadOptions& options, bool whole, unsigned maxSize,
+                      DecodedImage& out, wexaUtil::LoadStatus& status) {
     TurboJpegHandle tj;
     if (!tj.handle)
         return JpegResult::NotHandled;
@@ -116,6 +116,9 @@ JpegResult decodeJpeg(const PixelBuffer& bytes, const ReadOptions& options, bool
     out.width = static_cast<unsigned>(width);
     out.height = static_cast<unsigned>(height);
     out.alpha = false;
+    // Planes are neither cropped nor scaled afterwards: only a whole picture within the size
+    // limit comes as planes.
+    const bool planesFit = whole && (maxSize == 0 || (out.width <= maxSize && out.height <= maxSize));
     if (options.jpegPlanes && planesFit && colorspace == TJCS_YCbCr && subsampling != TJSAMP_GRAY) {
         std::size_t total = 0;
         for (int i = 0; i < 3; ++i) {
@@ -334,17 +337,11 @@ bool readImageFile(const std::string& path, const CropRect& crop, unsigned maxSi
         PixelBuffer jpegBytes;
         JpegResult jpeg = JpegResult::NotHandled;
         if (status.ok() && readJpegBytes(path, jpegBytes))
-            jpeg = decodeJpeg(jpegBytes, options, crop.isWhole(), out, status);
+            jpeg = decodeJpeg(jpegBytes, options, crop.isWhole(), maxSize, out, status);
         ok = status.ok() &&
              (jpeg == JpegResult::Done || (jpeg == JpegResult::NotHandled && readWithImageIO(path, out, status)));
         if (ok && !crop.isWhole())
             applyCrop(crop, out);
-        if (ok && out.planar && maxSize > 0 && (out.width > maxSize || out.height > maxSize)) {
-            // Planes are not scaled here: the picture is decoded again interleaved.
-            ReadOptions interleaved = options;
-            interleaved.jpegPlanes = false;
-            return readImageFile(path, crop, maxSize, interleaved, out, status);
-        }
         if (ok && maxSize > 0 && (out.width > maxSize || out.height > maxSize)) {
             const unsigned W = out.width, H = out.height;
             const auto [newW, newH] = fitWithin(W, H, maxSize);

@@ -2,7 +2,6 @@
 
 #include "animation/Player.h"
 
-
 namespace wexaMedia {
 
 SequencePlayback::SequencePlayback(std::unique_ptr<ImageSequenceLoader> loader, int count, int shown, int wanted,
